@@ -45,3 +45,7 @@ function(pnx07_add_test name)
 endfunction()
 # Fuzz targets are registered as CTest tests named fuzz_*; the test runner
 # counts them by CTest's verdict, since they are not GoogleTest programs.
+if(PNX07_FUZZ)
+  # Coverage feedback for libFuzzer in every library the fuzz targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

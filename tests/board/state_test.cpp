@@ -1,0 +1,238 @@
+// Saved state: sizes and header, save's limits, restore's checks in order,
+// damaged bodies and contexts refused, and a restored machine running on
+// exactly as the saved one with its own counters, volume and handlers.
+#include <gtest/gtest.h>
+#include <functional>
+#include "board.h"
+#include "board_fixture.h"
+#include "m68k.h"
+#include "counter_rom.h"
+#include "irq_levels_rom.h"
+#include "stop_loop_rom.h"
+#include "tx_burst_rom.h"
+
+namespace {
+
+constexpr int32_t EXPECTED_STATE_SIZE = sizeof(void*) == 8 ? 162624 : 162544;
+constexpr size_t BODY_AT = STATE_HEADER_BYTES;
+
+std::vector<uint8_t> save(Machine* machine) {
+    std::vector<uint8_t> state((size_t)pnx07_state_size());
+    EXPECT_EQ(pnx07_state_save(machine, state.data(), (int32_t)state.size()), (int32_t)state.size());
+    return state;
+}
+
+template <typename T>
+void put(std::vector<uint8_t>& state, size_t at, T value) { memcpy(state.data() + at, &value, sizeof value); }
+
+template <typename T>
+T get(const std::vector<uint8_t>& state, size_t at) {
+    T value;
+    memcpy(&value, state.data() + at, sizeof value);
+    return value;
+}
+
+// Where a Machine field lies in a saved state.
+size_t state_offset(size_t record_offset) { return BODY_AT + record_offset - offsetof(Machine, ram); }
+#define AT(member) state_offset(offsetof(Machine, member))
+
+TEST(StateSize, IsTheSameWithOrWithoutMachines) {
+    EXPECT_EQ(pnx07_state_size(), EXPECTED_STATE_SIZE);
+    EXPECT_EQ((size_t)pnx07_state_size(), STATE_HEADER_BYTES + STATE_BODY_BYTES + m68k_context_size());
+    MachinePtr machine = make_machine(ROM_OF(stop_loop));
+    EXPECT_EQ(pnx07_state_size(), EXPECTED_STATE_SIZE);
+}
+
+TEST(StateSave, HeaderAndLimits) {
+    MachinePtr machine = make_machine(ROM_OF(stop_loop));
+    int32_t size = pnx07_state_size();
+    std::vector<uint8_t> buffer((size_t)size + 100, 0xCC);
+    EXPECT_EQ(pnx07_state_save(nullptr, buffer.data(), (int32_t)buffer.size()), 0);
+    EXPECT_EQ(pnx07_state_save(machine.get(), nullptr, (int32_t)buffer.size()), 0);
+    EXPECT_EQ(pnx07_state_save(machine.get(), buffer.data(), size - 1), 0);
+    EXPECT_EQ(pnx07_state_save(machine.get(), buffer.data(), -1), 0);
+    for (uint8_t byte : buffer) ASSERT_EQ(byte, 0xCC) << "a refused save writes nothing";
+
+    EXPECT_EQ(pnx07_state_save(machine.get(), buffer.data(), (int32_t)buffer.size()), size);
+    for (size_t i = (size_t)size; i < buffer.size(); i++) ASSERT_EQ(buffer[i], 0xCC) << "beyond the state";
+    EXPECT_EQ(memcmp(buffer.data(), "PNXS", 4), 0);
+    EXPECT_EQ(get<uint32_t>(buffer, 4), (uint32_t)STATE_BODY_BYTES);
+    EXPECT_EQ(get<uint64_t>(buffer, 8), (uint64_t)m68k_context_size());
+    EXPECT_EQ(get<uint64_t>(buffer, 16), machine->rom_hash);
+    std::vector<uint8_t> again = save(machine.get());
+    EXPECT_EQ(get<uint64_t>(again, 24), get<uint64_t>(buffer, 24)) << "one fingerprint per loaded library";
+    EXPECT_EQ(memcmp(buffer.data() + BODY_AT, machine->ram, STATE_BODY_BYTES), 0);
+}
+
+// Each case damages one thing of a good state; the restore must refuse it and
+// leave the machine exactly as it was.
+TEST(StateRestore, RefusalsLeaveTheMachineUntouched) {
+    std::vector<uint8_t> rom = ROM_OF(counter);
+    MachinePtr machine = make_machine(rom, DSP_RAMP);
+    hostport_write_control(machine.get(), 0);
+    run(machine.get(), 50);
+    const std::vector<uint8_t> good = save(machine.get());
+    run(machine.get(), 50);
+    const std::vector<uint8_t> before = save(machine.get());
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        { "magic", [](std::vector<uint8_t>& s) { s[3] = 'T'; } },
+        { "body length", [](std::vector<uint8_t>& s) { put<uint32_t>(s, 4, get<uint32_t>(s, 4) - 4); } },
+        { "context length", [](std::vector<uint8_t>& s) { put<uint32_t>(s, 8, get<uint32_t>(s, 8) + 8); } },
+        { "rom hash", [](std::vector<uint8_t>& s) { s[16] ^= 1; } },
+        { "fingerprint", [](std::vector<uint8_t>& s) { s[31] ^= 0x80; } },
+        { "in fifo count", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dsp_in_fifo.count), 33); } },
+        { "in fifo read", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dsp_in_fifo.read), 32); } },
+        { "dac fifo write", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dac_fifo.write), -1); } },
+        { "dac fifo count", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dac_fifo.count), INT32_MIN); } },
+        { "dac fifo count off its indices",
+          [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dac_fifo.count), get<int32_t>(s, AT(dac_fifo.count)) ^ 1); } },
+        { "text ring count", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(host_text_ring.count), 65537); } },
+        { "text ring write", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(host_text_ring.write), 65536); } },
+        { "tx ring read", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(host_tx_ring.read), 4096); } },
+        { "tx ring count", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(host_tx_ring.count), 1); } },
+        { "channel A rx write",
+          [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(duart.channel[0].rx_fifo.write), 0x7FFFFFFF); } },
+        { "channel B rx count", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(duart.channel[1].rx_fifo.count), 513); } },
+        { "sample phase negative", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(sample_phase), INT32_MIN); } },
+        { "sample phase a whole sample", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(sample_phase), 1000); } },
+        { "irq level not the rule's", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(irq_level), 7); } },
+        { "irq level without its source", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(irq_level), 6); } },
+        { "68000 context", [](std::vector<uint8_t>& s) {
+              memset(s.data() + BODY_AT + STATE_BODY_BYTES, 0xFF, m68k_context_size());
+          } },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> state = good;
+        c.damage(state);
+        EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 0) << c.what;
+        EXPECT_EQ(save(machine.get()), before) << c.what;
+    }
+    EXPECT_EQ(pnx07_state_restore(nullptr, good.data(), (int32_t)good.size()), 0);
+    EXPECT_EQ(pnx07_state_restore(machine.get(), nullptr, (int32_t)good.size()), 0);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    EXPECT_EQ(pnx07_state_restore(machine.get(), longer.data(), (int32_t)longer.size()), 0);
+    EXPECT_EQ(pnx07_state_restore(machine.get(), good.data(), (int32_t)good.size() - 1), 0);
+    EXPECT_EQ(pnx07_state_restore(machine.get(), good.data(), -1), 0);
+    EXPECT_EQ(save(machine.get()), before);
+    // The damaged context really is one the 68000 would not take.
+    std::vector<uint8_t> bad_context(m68k_context_size(), 0xFF);
+    EXPECT_EQ(m68k_context_valid(bad_context.data()), 0);
+    // And the untouched state is taken.
+    EXPECT_EQ(pnx07_state_restore(machine.get(), good.data(), (int32_t)good.size()), 1);
+}
+
+TEST(StateRestore, UpperHalfOfTheContextLengthIsNotLookedAt) {
+    MachinePtr machine = make_machine(ROM_OF(counter));
+    std::vector<uint8_t> state = save(machine.get());
+    put<uint32_t>(state, 12, 0xA5A5A5A5);
+    EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
+}
+
+TEST(StateRestore, StateOfOtherImagesIsRefused) {
+    std::vector<uint8_t> rom = ROM_OF(counter);
+    const uint16_t dsp[] = { 0xF900, 0x0000, 0x7F80 };
+    MachinePtr machine(pnx07_create(rom.data(), TEST_ROM_BYTES, dsp, 3));
+    MachinePtr fewer_words(pnx07_create(rom.data(), TEST_ROM_BYTES, dsp, 2));
+    rom[0x200] = 1;
+    MachinePtr other_rom(pnx07_create(rom.data(), TEST_ROM_BYTES, dsp, 3));
+    std::vector<uint8_t> state = save(machine.get());
+    EXPECT_EQ(pnx07_state_restore(fewer_words.get(), state.data(), (int32_t)state.size()), 0);
+    EXPECT_EQ(pnx07_state_restore(other_rom.get(), state.data(), (int32_t)state.size()), 0);
+}
+
+TEST(StateRestore, RunsOnTheSameAndKeepsCountersAndVolume) {
+    MachinePtr machine = make_machine(ROM_OF(counter), DSP_RAMP);
+    Machine* m = machine.get();
+    hostport_write_control(m, 0);
+    run(m, 100);
+    int32_t ticks_at_save = m->dac_ticks;
+    std::vector<uint8_t> state = save(m);
+    std::vector<int16_t> first = run(m, 1000);
+    m->outfifo_underruns = 77;
+    pnx07_set_volume(m, 100);
+    ASSERT_EQ(pnx07_state_restore(m, state.data(), (int32_t)state.size()), 1);
+    EXPECT_EQ(m->outfifo_underruns, 77);
+    EXPECT_EQ(m->dac_ticks, ticks_at_save + 1000);
+    std::vector<int16_t> second = run(m, 1000);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(m->dac_ticks, ticks_at_save + 2000);
+
+    // A volume set between save and restore stays in force.
+    ASSERT_EQ(pnx07_state_restore(m, state.data(), (int32_t)state.size()), 1);
+    pnx07_set_volume(m, 50);
+    ASSERT_EQ(pnx07_state_restore(m, state.data(), (int32_t)state.size()), 1);
+    EXPECT_EQ(m->volume, 50);
+    std::vector<int16_t> quieter = run(m, 1000);
+    for (size_t i = 0; i < first.size(); i++) ASSERT_EQ(quieter[i], first[i] * 50 / 100) << i;
+}
+
+TEST(StateRestore, StateOfAMachineNotCurrentRestoredIntoTheCurrentOne) {
+    std::vector<uint8_t> rom = ROM_OF(irq_levels);
+    MachinePtr saved = make_machine(rom);
+    run(saved.get(), 2);
+    board_duart_irq(saved.get(), 1);
+    run(saved.get(), 1);
+    uint32_t entries = ram32(saved.get(), 4);
+    ASSERT_GE(entries, 1u);
+    MachinePtr current = make_machine(rom);
+    ASSERT_EQ(current_machine, current.get());
+    std::vector<uint8_t> state = save(saved.get());
+    EXPECT_EQ(current_machine, current.get()) << "saving does not change the current machine";
+    ASSERT_EQ(pnx07_state_restore(current.get(), state.data(), (int32_t)state.size()), 1);
+    EXPECT_EQ(current_machine, current.get());
+    EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_PC), m68k_get_reg(saved->cpu_context, M68K_REG_PC));
+    EXPECT_EQ(current->irq_level, IRQ_LEVEL_DUART);
+    EXPECT_EQ(ram32(current.get(), 4), entries);
+    // The restored level was presented: the handler is entered without a slice
+    // of the machine's own having raised anything.
+    m68k_execute(200);
+    EXPECT_GT(ram32(current.get(), 4), entries);
+    board_duart_irq(current.get(), 0);
+}
+
+// A state restored into another machine: its DSP and DUART reach that machine.
+TEST(StateRestore, HandlersPointAtTheRestoringMachine) {
+    std::vector<uint8_t> rom = ROM_OF(tx_burst);
+    MachinePtr saver = make_machine(rom);
+    MachinePtr restorer = make_machine(rom);
+    run(saver.get(), 1);
+    uint8_t drained[4096];
+    while (pnx07_read_host_tx(saver.get(), drained, sizeof drained) > 0) {
+    }
+    std::vector<uint8_t> state = save(saver.get());
+    ASSERT_EQ(pnx07_state_restore(restorer.get(), state.data(), (int32_t)state.size()), 1);
+    Machine* r = restorer.get();
+    EXPECT_EQ(r->dsp.user, r);
+    EXPECT_EQ(r->dsp.in_callback, &board_dsp_in);
+    EXPECT_EQ(r->dsp.out_callback, &board_dsp_out);
+    EXPECT_EQ(r->dsp.bio_callback, &board_dsp_bio);
+    EXPECT_EQ(r->duart.user, r);
+    EXPECT_EQ(r->duart.tx_callback, &board_duart_tx);
+    EXPECT_EQ(r->duart.irq_callback, &board_duart_irq);
+    run(r, 400);
+    EXPECT_EQ(pnx07_get_led(r), 0x5A);
+    EXPECT_EQ(r->host_tx_ring.count, (int32_t)HOST_TX_RING_BYTES);
+    EXPECT_EQ(saver->host_tx_ring.count, 0) << "the saver's ring got nothing";
+}
+
+TEST(StateRestore, IntoAMachineNotCurrentLoadsItsContextAtItsNextRun) {
+    std::vector<uint8_t> rom = ROM_OF(counter);
+    MachinePtr a = make_machine(rom);
+    run(a.get(), 30);
+    std::vector<uint8_t> state = save(a.get());
+    std::vector<int16_t> expected = run(a.get(), 30);
+    uint32_t count = ram32(a.get(), 0);
+    MachinePtr b = make_machine(rom);
+    MachinePtr c = make_machine(rom);
+    ASSERT_EQ(pnx07_state_restore(b.get(), state.data(), (int32_t)state.size()), 1);
+    EXPECT_EQ(current_machine, c.get());
+    EXPECT_EQ(run(b.get(), 30), expected);
+    EXPECT_EQ(ram32(b.get(), 0), count);
+}
+
+}  // namespace

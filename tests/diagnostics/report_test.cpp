@@ -1,0 +1,78 @@
+// The report's bounded line formatting, the result line, and the report file.
+#include "report.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+TEST(ReportLineTest, LongLinesAreCutInsideTheBuffer) {
+    struct Guarded {
+        ReportLine line;
+        wchar_t guard[8];
+    };
+    struct Case {
+        size_t units;  // of the text before its line feed
+        bool cut;
+    };
+    const Case cases[] = {{0, false}, {1021, false}, {1022, false}, {1023, true}, {5000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        Guarded buffer;
+        for (wchar_t& unit : buffer.guard) unit = L'#';
+        std::wstring text(c.units, L'p');
+        FormatLine(buffer.line, L"%ls\n", text.c_str());
+        std::wstring expected = c.cut ? std::wstring(LINE_UNITS - 2, L'p') + L"\n" : text + L"\n";
+        EXPECT_EQ(std::wstring(buffer.line.text), expected);
+        EXPECT_EQ(std::wstring(buffer.guard, 8), L"########");
+    }
+}
+
+TEST(ReportLineTest, ResultLineShowsEveryField) {
+    ProbeResult result = {&VoiceTable[13], static_cast<HRESULT>(0x80004005), 1, static_cast<HRESULT>(0x8004503A),
+                          false, 123456, 6.1728, false};
+    ReportLine line;
+    FormatResultLine(line, result, L"ansel", L"v18");
+    EXPECT_STREQ(line.text,
+                 L"[FAIL] ansel    / v18  (Aged Ansel, Male) : SetToken=0x80004005 Format=0x00000001(BAD) "
+                 L"Speak=0x8004503A bytes=123456 dur=6.17s\n");
+    result.pass = true;
+    result.formatOk = true;
+    FormatResultLine(line, result, L"longervoiceid", L"v18long");
+    EXPECT_STREQ(line.text,
+                 L"[PASS] longervoiceid / v18long (Aged Ansel, Male) : SetToken=0x80004005 Format=0x00000001(ok) "
+                 L"Speak=0x8004503A bytes=123456 dur=6.17s\n");
+}
+
+// The report goes into a pipe whose reader leaves once the writer has
+// connected, so the text cannot arrive; the open itself succeeds.
+TEST(ReportFileTest, TextThatDoesNotArriveIsNoWrittenReport) {
+    const wchar_t pipe[] = L"\\\\.\\pipe\\pnx07-diagnostics-report-test";
+    HANDLE server = CreateNamedPipeW(pipe, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread reader([server] {
+        ConnectNamedPipe(server, nullptr);
+        Sleep(200);
+        CloseHandle(server);
+    });
+    bool written = WriteReportFile(pipe, std::wstring(200000, L'r'));
+    reader.join();
+    EXPECT_FALSE(written);
+}
+
+TEST(ReportFileTest, ReportArrivesWhole) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    std::wstring path = std::wstring(folder) + L"pnx07-report-test-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    ASSERT_TRUE(WriteReportFile(path, L"a\nb\n"));
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    ASSERT_NE(file, nullptr);
+    char bytes[32] = {};
+    size_t got = fread(bytes, 1, sizeof bytes, file);
+    fclose(file);
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(std::string(bytes, got), "\xEF\xBB\xBF" "a\r\nb\r\n");
+}
+
+}  // namespace

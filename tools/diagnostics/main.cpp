@@ -1,0 +1,114 @@
+// The diagnostics tool: loads the speech engine library, probes every voice
+// of the voice table, prints and writes the report; exit code 1 on any failure.
+#include "engine_contract.h"
+#include "paths.h"
+#include "probe.h"
+#include "report.h"
+#include "voice_table.h"
+
+#include <cstdio>
+
+namespace {
+
+#if defined(_WIN64)
+const wchar_t BUILD_LABEL[] = L"x64 (64-bit)";
+#else
+const wchar_t BUILD_LABEL[] = L"x86 (32-bit)";
+#endif
+
+const wchar_t ENGINE_DEFAULT[] = L"engine default (beside DLL)";
+constexpr int VOICE_ID_UNITS = 64;
+constexpr int FIRMWARE_TAG_UNITS = 16;
+constexpr int EXIT_PASSED = 0;
+constexpr int EXIT_FAILED = 1;
+
+const wchar_t* ShownEnvironmentValue(const std::wstring& value) {
+    return value.empty() ? ENGINE_DEFAULT : value.c_str();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::wstring libraryPath = ResolveEngineLibraryPath(argc, argv);
+
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (FAILED(hr)) {
+        wprintf(L"FAIL: CoInitializeEx -> 0x%08X\n", static_cast<unsigned>(hr));
+        return EXIT_FAILED;
+    }
+
+    std::wstring report;
+    ReportLine line = {};
+    std::wstring romDir = ReadEnvironmentValue(L"PNX07_ROM_DIR");
+    std::wstring coreDll = ReadEnvironmentValue(L"PNX07_CORE_DLL");
+    FormatLine(line, L"Phonara PNX-07 SAPI5 Diagnostics\n");
+    AppendLine(report, line);
+    FormatLine(line, L"================================\n\n");
+    AppendLine(report, line);
+    FormatLine(line, L"DLL path used   : %ls\n", libraryPath.c_str());
+    AppendLine(report, line);
+    FormatLine(line, L"ROM dir (env)   : %ls\n", ShownEnvironmentValue(romDir));
+    AppendLine(report, line);
+    FormatLine(line, L"Core DLL (env)  : %ls\n", ShownEnvironmentValue(coreDll));
+    AppendLine(report, line);
+    FormatLine(line, L"Diag build      : %ls\n\n", BUILD_LABEL);
+    AppendLine(report, line);
+
+    HMODULE library = LoadLibraryW(libraryPath.c_str());
+    if (library == nullptr) {
+        DWORD error = GetLastError();
+        FormatLine(line, L"FAIL: LoadLibrary(%ls) -> %lu\n", libraryPath.c_str(), error);
+        AppendLine(report, line);
+        wprintf(L"%ls", report.c_str());
+        CoUninitialize();
+        return EXIT_FAILED;
+    }
+    auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
+    if (getClassObject == nullptr) {
+        FormatLine(line, L"FAIL: DllGetClassObject not exported\n");
+        AppendLine(report, line);
+        wprintf(L"%ls", report.c_str());
+        FreeLibrary(library);
+        CoUninitialize();
+        return EXIT_FAILED;
+    }
+
+    int passed = 0;
+    int failed = 0;
+    for (int index = 0; index < VOICE_COUNT; ++index) {
+        const VoiceEntry& entry = VoiceTable[index];
+        ProbeResult result = ProbeVoice(getClassObject, entry);
+
+        wchar_t voiceId[VOICE_ID_UNITS] = {};
+        wchar_t firmwareTag[FIRMWARE_TAG_UNITS] = {};
+        int voiceUnits = MultiByteToWideChar(CP_UTF8, 0, entry.voiceId, -1, voiceId, VOICE_ID_UNITS);
+        int tagUnits = MultiByteToWideChar(CP_UTF8, 0, entry.firmwareTag, -1, firmwareTag, FIRMWARE_TAG_UNITS);
+        if (voiceUnits == 0 || tagUnits == 0) {
+            FormatLine(line, L"[FAIL] <name conversion error for voice index %d, GetLastError=%lu>\n", index,
+                       GetLastError());
+            ++failed;
+        } else {
+            FormatResultLine(line, result, voiceId, firmwareTag);
+            if (result.pass) ++passed;
+            else ++failed;
+        }
+        AppendLine(report, line);
+        wprintf(L"%ls", line.text);
+    }
+
+    FormatLine(line, L"\nSummary: %d/%d voices passed\n", passed, passed + failed);
+    AppendLine(report, line);
+    wprintf(L"%ls", line.text);
+
+    FreeLibrary(library);
+    CoUninitialize();
+
+    std::wstring reportPath = ResolveReportPath();
+    if (WriteReportFile(reportPath, report)) {
+        wprintf(L"\nReport written to: %ls\n", reportPath.c_str());
+    } else {
+        wprintf(L"\nWARNING: could not write report to %ls\n", reportPath.c_str());
+    }
+    return failed != 0 ? EXIT_FAILED : EXIT_PASSED;
+}

@@ -1,0 +1,39 @@
+// Report lines formatted into a fixed buffer, and the report file written by
+// the runtime's UTF-8 text mode (byte-order mark, LF stored as CR LF).
+#include "report.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+
+void FormatLine(ReportLine& line, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int units = vswprintf(line.text, LINE_UNITS, format, args);
+    va_end(args);
+    if (units < 0 || static_cast<size_t>(units) >= LINE_UNITS) {
+        line.text[LINE_UNITS - 2] = L'\n';
+        line.text[LINE_UNITS - 1] = L'\0';
+    }
+}
+
+void FormatResultLine(ReportLine& line, const ProbeResult& result, const wchar_t* voiceId,
+                      const wchar_t* firmwareTag) {
+    FormatLine(line,
+               L"[%ls] %-8ls / %-4ls (%ls, %ls) : SetToken=0x%08X Format=0x%08X(%ls) Speak=0x%08X "
+               L"bytes=%zu dur=%.2fs\n",
+               result.pass ? L"PASS" : L"FAIL", voiceId, firmwareTag, result.entry->displayName,
+               result.entry->gender, static_cast<unsigned>(result.setTokenHr),
+               static_cast<unsigned>(result.formatHr), result.formatOk ? L"ok" : L"BAD",
+               static_cast<unsigned>(result.speakHr), result.bytes, result.seconds);
+}
+
+void AppendLine(std::wstring& report, const ReportLine& line) { report.append(line.text); }
+
+bool WriteReportFile(const std::wstring& path, const std::wstring& report) {
+    FILE* file = _wfopen(path.c_str(), L"w, ccs=UTF-8");
+    if (file == nullptr) return false;
+    // A short write or a failed flush (a full disk) is no written report.
+    bool written = fwrite(report.data(), sizeof(wchar_t), report.size(), file) == report.size();
+    return fclose(file) == 0 && written;
+}

@@ -1,0 +1,31 @@
+// The report text: bounded line formatting, the result line of one voice, and
+// the report file (UTF-8 with a byte-order mark and CR LF line ends).
+#ifndef PNX07_REPORT_H
+#define PNX07_REPORT_H
+
+#include "probe.h"
+#include <cstddef>
+#include <string>
+
+constexpr size_t LINE_UNITS = 1024;
+
+// One formatted line. A line that does not fit is cut to LINE_UNITS - 2 units
+// and ended with a line feed, so the report keeps its shape.
+struct ReportLine {
+    wchar_t text[LINE_UNITS];
+};
+
+void FormatLine(ReportLine& line, const wchar_t* format, ...);
+
+// "[PASS] silas    / v20  (Steady Silas, Male) : SetToken=... dur=1.23s\n"
+void FormatResultLine(ReportLine& line, const ProbeResult& result, const wchar_t* voiceId,
+                      const wchar_t* firmwareTag);
+
+// Appends the line up to its terminator.
+void AppendLine(std::wstring& report, const ReportLine& line);
+
+// Creates or empties the file and writes the text; false when it does not
+// open or the text does not reach it whole.
+bool WriteReportFile(const std::wstring& path, const std::wstring& report);
+
+#endif
