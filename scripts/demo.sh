@@ -1,14 +1,37 @@
 #!/usr/bin/env bash
-# The main job: set up, build the Linux and both Windows builds, and show the
-# core library at work.
-set -euo pipefail
+# The main job: set up, build both Windows builds, and run the diagnostics tool
+# (x64 and x86) under wine against the stand-in speech engine, which drives the
+# core library with the project's test firmware. Prints each run's console
+# output and report; exits non-zero when either run does not pass every voice.
+set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
-bash scripts/setup.sh
+bash scripts/setup.sh || exit 1
+export WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 jobs="${PNX07_JOBS:-$(nproc)}"
-for preset in linux win64 win32; do
-    echo "=== building $preset"
-    cmake --preset "$preset" >"build/$preset-configure.log" 2>&1 || { cat "build/$preset-configure.log"; exit 1; }
-    cmake --build --preset "$preset" -j "$jobs" >"build/$preset-build.log" 2>&1 || { tail -40 "build/$preset-build.log"; exit 1; }
+status=0
+for pair in win64:x64 win32:x86; do
+    preset=${pair%:*}; arch=${pair#*:}
+    echo "=== $preset: building the core, the diagnostics tool, the stand-in engine and the test firmware"
+    log="build/$preset-demo-build.log"
+    if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs" \
+             --target "sapi_diagnostics_$arch" pnx07_standin_engine pnx07 pnx07_test_firmware; } >"$log" 2>&1; then
+        tail -40 "$log"; status=1; continue
+    fi
+    echo "=== $preset: sapi_diagnostics_$arch.exe"
+    rom_dir=$(winepath -w "$here/build/$preset/firmware" 2>/dev/null | tr -d '\r')
+    console="build/$preset-diagnostics.txt"
+    PNX07_ROM_DIR="$rom_dir" scripts/wine-run "build/$preset/bin/sapi_diagnostics_$arch.exe" | tr -d '\r' | tee "$console"
+    code=${PIPESTATUS[0]}
+    echo "exit code: $code"
+    [ "$code" -eq 0 ] || status=1
+    report=$(sed -n 's/^Report written to: //p' "$console")
+    if [ -n "$report" ]; then
+        echo "=== report: $report"
+        tr -d '\r' < "$(winepath -u "$report" 2>/dev/null | tr -d '\r')"
+    else
+        status=1
+    fi
 done
-ctest --test-dir build/linux -R '^test_exports_version$' --output-on-failure
+wineserver -w
+exit $status
