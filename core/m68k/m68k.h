@@ -31,21 +31,31 @@ void m68k_set_cpu_type(unsigned int cpu_type);
 /* Hardware reset: supervisor mode, mask 7, trace off, not stopped or halted;
  * SSP and PC from the long words at 0 and 4. Data and address registers, USP
  * and the condition codes keep their values. The next m68k_execute runs no
- * instruction and reports the 40 reset cycles when asked for 40 or fewer. */
+ * instruction and reports the 40 reset cycles when asked for 40 or fewer;
+ * asked for more, it spends the 40 first and runs instructions for the rest. */
 void m68k_pulse_reset(void);
 
 /* Runs whole instructions until at least `cycles` are used; returns the cycles
- * used. A stopped or halted CPU uses the whole request. */
+ * used, which may exceed the request by one instruction or exception entry.
+ * A pending interrupt is taken first, also when stopped. A stopped or halted
+ * CPU uses the whole request. A request of 0 or less runs nothing. */
 int m68k_execute(int cycles);
 
-/* Level-triggered autovectored interrupt request, 0 to 7. */
+/* Level-triggered autovectored interrupt request, 0 to 7: taken (vector
+ * 24 + level) when above the interrupt mask, level 7 always; taking it clears
+ * the pending level. May be called from inside a memory function: the
+ * interrupt is then taken after the current instruction. */
 void m68k_set_irq(unsigned int level);
 
-/* The whole CPU state as a plain block of m68k_context_size() bytes. */
+/* The whole CPU state as a plain block of m68k_context_size() bytes: 592 in
+ * 64-bit builds, 544 in 32-bit builds, with no pointers inside.
+ * m68k_get_context returns the size and copies when dst is not null.
+ * m68k_set_context forces every field into range, so that any block, even a
+ * damaged one, is safe to load. */
 unsigned int m68k_context_size(void);
 unsigned int m68k_get_context(void* dst);
 void m68k_set_context(const void* src);
-/* 1 when the block is one that m68k_set_context accepts as its own, else 0. */
+/* 1 when the block is one that m68k_get_context could have written, else 0. */
 int m68k_context_valid(const void* src);
 
 /* Registers of a context block, or of the live CPU when context is null. */

@@ -5,7 +5,7 @@
 #include "m68k_cpu.h"
 
 M68kCpu m68k_cpu;
-M68kHandler m68k_op_table[0x10000];
+M68kHandler m68k_op_table[M68K_OPCODE_COUNT];
 
 static_assert(sizeof(M68kCpu) == (sizeof(void*) == 8 ? 592 : 544), "context block size");
 static_assert(offsetof(M68kCpu, spare) == 496, "fixed part of the context block");
@@ -14,7 +14,7 @@ static int table_built;
 
 void m68k_init(void) {
     if (table_built) return;
-    for (unsigned i = 0; i < 0x10000; i++) m68k_op_table[i] = m68k_illegal;
+    for (unsigned i = 0; i < M68K_OPCODE_COUNT; i++) m68k_op_table[i] = m68k_illegal;
     m68k_ops_move_register();
     m68k_ops_alu_register();
     m68k_ops_unary_register();
@@ -58,14 +58,14 @@ static bool service(void) {
     M68kCpu& c = m68k_cpu;
     if (c.trace_armed) {
         c.trace_armed = 0;
-        m68k_exception(M68K_VEC_TRACE, c.pc, 34);
+        m68k_exception(M68K_VEC_TRACE, c.pc, TIME_TRACE);
     }
     uint32_t mask = (c.sr_system >> 8) & 7;
     uint32_t level = c.irq_level & 7;
     if (!c.halted && (level > mask || level == 7)) {
         c.stopped = 0;
         c.irq_level = 0; /* taking the interrupt clears the pending level */
-        m68k_exception(M68K_VEC_AUTOVECTOR_BASE + level, c.pc, 44);
+        m68k_exception(M68K_VEC_AUTOVECTOR_BASE + level, c.pc, TIME_INTERRUPT);
         c.sr_system = (c.sr_system & ~(uint32_t)M68K_SR_MASK_BITS) | (level << 8);
     }
     c.trace_armed = !c.halted && !c.stopped && (c.sr_system & M68K_SR_T) != 0;
@@ -100,6 +100,7 @@ int m68k_execute(int cycles) {
         spent = M68K_RESET_CYCLES;
         cycles -= M68K_RESET_CYCLES;
     }
+    if (cycles <= 0) return spent;
     c.cycles_left = cycles;
     c.cycles_held = 0;
     if (c.pc & 1) m68k_jump_odd(c.pc, 0, c.pc);
@@ -141,8 +142,7 @@ int m68k_context_valid(const void* src) {
     memcpy(&c, src, sizeof c);
     if (c.magic != M68K_CONTEXT_MAGIC) return 0;
     if (c.sr_system & ~(uint32_t)M68K_SR_SYSTEM_BITS) return 0;
-    if (!is_flag(c.flag_x) || !is_flag(c.flag_n) || !is_flag(c.flag_z) || !is_flag(c.flag_v) ||
-        !is_flag(c.flag_c))
+    if (!is_flag(c.flag_x) || !is_flag(c.flag_v) || !is_flag(c.flag_c))
         return 0;
     if (c.irq_level > 7 || !is_flag(c.stopped) || !is_flag(c.halted) || !is_flag(c.reset_pending) ||
         !is_flag(c.trace_armed))
@@ -162,7 +162,7 @@ void m68k_set_context(const void* src) {
      * it can index outside the CPU's tables. */
     c.magic = M68K_CONTEXT_MAGIC;
     c.sr_system &= M68K_SR_SYSTEM_BITS;
-    c.flag_x &= 1; c.flag_n &= 1; c.flag_z &= 1; c.flag_v &= 1; c.flag_c &= 1;
+    c.flag_x &= 1; c.flag_v &= 1; c.flag_c &= 1;
     c.irq_level &= 7;
     c.stopped &= 1; c.halted &= 1; c.reset_pending &= 1; c.trace_armed &= 1;
     m68k_update_attention();
@@ -176,7 +176,7 @@ unsigned int m68k_get_reg(const void* context, m68k_register_t reg) {
     switch (reg) {
     case M68K_REG_PC: return c.pc;
     case M68K_REG_SR: return (c.sr_system & M68K_SR_SYSTEM_BITS) | ((c.flag_x & 1) << 4) |
-                             ((c.flag_n & 1) << 3) | ((c.flag_z & 1) << 2) | ((c.flag_v & 1) << 1) |
+                             ((c.n_value >> 31) << 3) | ((c.z_value == 0) << 2) | ((c.flag_v & 1) << 1) |
                              (c.flag_c & 1);
     case M68K_REG_SP: return c.r[15];
     case M68K_REG_USP: return s ? c.usp : c.r[15];

@@ -5,13 +5,13 @@
 
 #include <stdint.h>
 #include "m68k.h"
+#include "m68k_timing.h"
 
 #if defined(__GNUC__) && !defined(_WIN32)
 #define M68K_HIDDEN __attribute__((visibility("hidden")))
 #else
 #define M68K_HIDDEN
 #endif
-#define M68K_LIKELY(x) __builtin_expect(!!(x), 1)
 #define M68K_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define M68K_INLINE static inline __attribute__((always_inline))
 
@@ -25,6 +25,7 @@ enum {
     M68K_CCR_BITS = 0x1F,
     M68K_RESET_CYCLES = 40,
     M68K_HALT_PROBE_ADDRESS = 0xFFFF01,
+    M68K_OPCODE_COUNT = 0x10000,
 };
 
 /* Exception vectors used by the plain 68000. */
@@ -39,14 +40,7 @@ enum {
 enum {
     M68K_FC_USER_DATA = 1, M68K_FC_USER_PROGRAM = 2,
     M68K_FC_SUPER_DATA = 5, M68K_FC_SUPER_PROGRAM = 6,
-    M68K_ACCESS_READ = 0x10, M68K_ACCESS_NOT_INSTRUCTION = 0x08,
-};
-
-/* Effective-address modes as the opcode table expands them: the seven register
- * modes, then mode 7's sub-modes. */
-enum {
-    EA_DN = 0, EA_AN, EA_AI, EA_PI, EA_PD, EA_DI, EA_IX,
-    EA_AW, EA_AL, EA_PCDI, EA_PCIX, EA_IMM, EA_COUNT
+    M68K_ACCESS_READ = 0x10,
 };
 
 /* The CPU record: plain data, copied whole as the context block. */
@@ -59,7 +53,9 @@ typedef struct M68kCpu {
     uint32_t ppc;           /* address of the current instruction */
     uint32_t ir;            /* the current instruction word */
     uint32_t sr_system;     /* SR bits T, S and I2-I0; the flags live apart */
-    uint32_t flag_x, flag_n, flag_z, flag_v, flag_c;  /* each 0 or 1 */
+    uint32_t flag_x, flag_v, flag_c; /* each 0 or 1 */
+    uint32_t n_value;       /* N is bit 31 of this value */
+    uint32_t z_value;       /* Z is set when this value is 0 */
     uint32_t irq_level;     /* the level presented by the board, 0-7 */
     uint32_t stopped;       /* STOP executed, waiting for an interrupt */
     uint32_t halted;        /* double fault: the CPU no longer runs */
@@ -68,14 +64,14 @@ typedef struct M68kCpu {
     uint32_t attention;     /* nonzero when the loop must look at the above */
     int32_t cycles_left;    /* cycles the inner loop may still run in this call */
     int32_t cycles_held;    /* cycles set aside while the loop stops for attention */
-    uint8_t reserved[496 - 36 * 4];
+    uint8_t reserved[496 - 36 * 4]; /* pads the 36 words above; always zero */
     uintptr_t spare[12];    /* keeps the block at its published sizes */
 } M68kCpu;
 
 extern M68kCpu m68k_cpu M68K_HIDDEN;
 
 typedef void (*M68kHandler)(void);
-extern M68kHandler m68k_op_table[0x10000] M68K_HIDDEN;
+extern M68kHandler m68k_op_table[M68K_OPCODE_COUNT] M68K_HIDDEN;
 
 /* Registration of each instruction group into the opcode table. */
 void m68k_ops_alu_register(void) M68K_HIDDEN;
@@ -142,14 +138,30 @@ template <int SZ> M68K_INLINE void set_dreg(unsigned n, uint32_t v) {
 }
 
 /* ---- condition codes ---- */
+/* N and Z are kept as values, so that an instruction stores its result
+ * instead of testing it. */
+M68K_INLINE uint32_t flag_n(void) { return m68k_cpu.n_value >> 31; }
+M68K_INLINE uint32_t flag_z(void) { return m68k_cpu.z_value == 0; }
+M68K_INLINE void set_flag_n(bool n) { m68k_cpu.n_value = (uint32_t)n << 31; }
+M68K_INLINE void set_flag_z(bool z) { m68k_cpu.z_value = !z; }
+/* N and Z of an SZ-byte result. */
+template <int SZ> M68K_INLINE void set_nz(uint32_t res) {
+    m68k_cpu.n_value = res << (32 - 8 * SZ);
+    m68k_cpu.z_value = res & (SZ == 4 ? 0xFFFFFFFFu : (1u << (8 * SZ)) - 1);
+}
+/* The extended arithmetic's Z: cleared by a nonzero result, else kept. */
+M68K_INLINE void clear_z_unless_zero(uint32_t res) { m68k_cpu.z_value |= res; }
+
 M68K_INLINE uint32_t get_ccr(void) {
     const M68kCpu& c = m68k_cpu;
-    return (c.flag_x << 4) | (c.flag_n << 3) | (c.flag_z << 2) | (c.flag_v << 1) | c.flag_c;
+    return (c.flag_x << 4) | (flag_n() << 3) | (flag_z() << 2) | (c.flag_v << 1) | c.flag_c;
 }
 M68K_INLINE uint32_t get_sr(void) { return m68k_cpu.sr_system | get_ccr(); }
 M68K_INLINE void set_ccr(uint32_t v) {
     M68kCpu& c = m68k_cpu;
-    c.flag_x = (v >> 4) & 1; c.flag_n = (v >> 3) & 1; c.flag_z = (v >> 2) & 1;
+    c.flag_x = (v >> 4) & 1;
+    set_flag_n((v >> 3) & 1);
+    set_flag_z((v >> 2) & 1);
     c.flag_v = (v >> 1) & 1; c.flag_c = v & 1;
 }
 M68K_INLINE bool supervisor(void) { return (m68k_cpu.sr_system & M68K_SR_S) != 0; }
@@ -157,8 +169,7 @@ M68K_INLINE bool supervisor(void) { return (m68k_cpu.sr_system & M68K_SR_S) != 0
 /* N and Z from a result, V and C cleared: the logic and move rule. */
 template <int SZ> M68K_INLINE void flags_logic(uint32_t res) {
     M68kCpu& c = m68k_cpu;
-    c.flag_n = (res & size_msb<SZ>()) != 0;
-    c.flag_z = (res & size_mask<SZ>()) == 0;
+    set_nz<SZ>(res);
     c.flag_v = 0;
     c.flag_c = 0;
 }
@@ -168,50 +179,24 @@ M68K_INLINE bool cond_true(unsigned cc) {
     switch (cc & 15) {
     case 0: return true;
     case 1: return false;
-    case 2: return !c.flag_c && !c.flag_z;        /* HI */
-    case 3: return c.flag_c || c.flag_z;          /* LS */
+    case 2: return !c.flag_c && c.z_value;        /* HI */
+    case 3: return c.flag_c || !c.z_value;        /* LS */
     case 4: return !c.flag_c;                     /* CC */
     case 5: return c.flag_c;                      /* CS */
-    case 6: return !c.flag_z;                     /* NE */
-    case 7: return c.flag_z;                      /* EQ */
+    case 6: return c.z_value != 0;                /* NE */
+    case 7: return c.z_value == 0;                /* EQ */
     case 8: return !c.flag_v;                     /* VC */
     case 9: return c.flag_v;                      /* VS */
-    case 10: return !c.flag_n;                    /* PL */
-    case 11: return c.flag_n;                     /* MI */
-    case 12: return c.flag_n == c.flag_v;         /* GE */
-    case 13: return c.flag_n != c.flag_v;         /* LT */
-    case 14: return !c.flag_z && c.flag_n == c.flag_v; /* GT */
-    default: return c.flag_z || c.flag_n != c.flag_v;  /* LE */
+    case 10: return (int32_t)c.n_value >= 0;      /* PL */
+    case 11: return (int32_t)c.n_value < 0;       /* MI */
+    case 12: return flag_n() == c.flag_v;         /* GE */
+    case 13: return flag_n() != c.flag_v;         /* LT */
+    case 14: return c.z_value && flag_n() == c.flag_v;  /* GT */
+    default: return !c.z_value || flag_n() != c.flag_v; /* LE */
     }
 }
 
 /* ---- effective addresses ---- */
-
-/* Cycles of an effective-address calculation and operand fetch (the timing
- * table's figures for byte/word and long operands). */
-M68K_INLINE constexpr int ea_cycles(int mode, int sz) {
-    return mode == EA_DN || mode == EA_AN ? 0
-         : mode == EA_AI || mode == EA_PI ? (sz == 4 ? 8 : 4)
-         : mode == EA_PD ? (sz == 4 ? 10 : 6)
-         : mode == EA_DI || mode == EA_AW || mode == EA_PCDI ? (sz == 4 ? 12 : 8)
-         : mode == EA_IX || mode == EA_PCIX ? (sz == 4 ? 14 : 10)
-         : mode == EA_AL ? (sz == 4 ? 16 : 12)
-         : (sz == 4 ? 8 : 4);
-}
-/* Cycles spent before the first operand access: address arithmetic and
- * extension words. */
-M68K_INLINE constexpr int ea_lead_cycles(int mode) {
-    return mode == EA_PD ? 2
-         : mode == EA_DI || mode == EA_AW || mode == EA_PCDI ? 4
-         : mode == EA_IX || mode == EA_PCIX ? 6
-         : mode == EA_AL ? 8 : 0;
-}
-/* What the group 0 frame pushes as PC when the operand access of this mode
- * faults, relative to the PC after the mode's extension words. */
-M68K_INLINE constexpr int ea_fault_pc_adjust(int mode, int sz) {
-    return mode == EA_PD ? (sz == 4 ? 0 : 2)
-         : mode == EA_DI || mode == EA_IX || mode == EA_PCDI || mode == EA_PCIX ? -2 : 0;
-}
 
 M68K_INLINE uint32_t ea_index(uint32_t base, uint32_t ext) {
     uint32_t x = m68k_cpu.r[(ext >> 12) & 15];

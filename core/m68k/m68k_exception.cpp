@@ -60,17 +60,25 @@ static void load_vector(unsigned vector) {
     c.pc = target;
 }
 
+/* Makes room for an exception frame on the supervisor stack. An odd stack
+ * pointer halts the CPU instead: the frame's first write would fault, and so
+ * would that address error's own frame. */
+static bool open_frame(uint32_t bytes, uint32_t& sp) {
+    M68kCpu& c = m68k_cpu;
+    sp = c.r[15] - bytes;
+    c.r[15] = sp;
+    if (sp & 1) {
+        halt();
+        return false;
+    }
+    return true;
+}
+
 void m68k_exception(unsigned vector, uint32_t pushed_pc, int cycles) {
     M68kCpu& c = m68k_cpu;
     uint32_t sr = enter_supervisor();
-    uint32_t sp = c.r[15] - GROUP12_FRAME_BYTES;
-    if (sp & 1) {
-        /* the frame itself faults, and that fault's frame cannot be written either */
-        c.r[15] = sp;
-        halt();
-        return;
-    }
-    c.r[15] = sp;
+    uint32_t sp;
+    if (!open_frame(GROUP12_FRAME_BYTES, sp)) return;
     bus_write16(sp + 4, pushed_pc);
     bus_write16(sp, sr);
     bus_write16(sp + 2, pushed_pc >> 16);
@@ -83,14 +91,9 @@ void m68k_address_error(uint32_t address, unsigned access, uint32_t pushed_pc, i
     M68kCpu& c = m68k_cpu;
     uint32_t sr = enter_supervisor();
     c.trace_armed = 0;
-    uint32_t sp = c.r[15] - GROUP0_FRAME_BYTES;
     c.cycles_left -= cycles_before + ADDRESS_ERROR_CYCLES;
-    if (sp & 1) {
-        c.r[15] = sp;
-        halt();
-        return;
-    }
-    c.r[15] = sp;
+    uint32_t sp;
+    if (!open_frame(GROUP0_FRAME_BYTES, sp)) return;
     bus_write16(sp + 12, pushed_pc);
     bus_write16(sp + 8, sr);
     bus_write16(sp + 10, pushed_pc >> 16);
@@ -114,11 +117,11 @@ void m68k_illegal(void) {
     unsigned line = c.ir >> 12;
     unsigned vector = line == 0xA ? M68K_VEC_LINE_A : line == 0xF ? M68K_VEC_LINE_F : M68K_VEC_ILLEGAL;
     c.trace_armed = 0;
-    m68k_exception(vector, c.ppc, 34);
+    m68k_exception(vector, c.ppc, TIME_ILLEGAL);
 }
 
 void m68k_privilege_violation(void) {
     M68kCpu& c = m68k_cpu;
     c.trace_armed = 0;
-    m68k_exception(M68K_VEC_PRIVILEGE, c.ppc, 34);
+    m68k_exception(M68K_VEC_PRIVILEGE, c.ppc, TIME_ILLEGAL);
 }

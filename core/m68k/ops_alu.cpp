@@ -26,8 +26,7 @@ template <int OP, int SZ> M68K_INLINE uint32_t alu(uint32_t dst, uint32_t src) {
     case ALU_OR: r = (dst | src) & m; c.flag_v = c.flag_c = 0; break;
     default: r = (dst ^ src) & m; c.flag_v = c.flag_c = 0; break;
     }
-    c.flag_n = (r & msb) != 0;
-    c.flag_z = r == 0;
+    set_nz<SZ>(r);
     return r;
 }
 
@@ -41,7 +40,7 @@ template <int M, int OP, int SZ> static void op_ea_to_dn(void) {
     unsigned dn = OP_REG9;
     uint32_t r = alu<OP, SZ>(c.r[dn] & size_mask<SZ>(), s);
     if (OP != ALU_CMP) set_dreg<SZ>(dn, r);
-    int t = SZ == 4 ? (OP == ALU_CMP ? 6 : (is_reg_or_imm(M) ? 8 : 6)) : 4;
+    int t = form_time(OP == ALU_CMP ? TIME_CMP_TO_DN : TIME_ALU_TO_DN, is_reg_or_imm(M), SZ);
     c.cycles_left -= t + ea_cycles(M, SZ);
 }
 
@@ -52,8 +51,7 @@ template <int M, int OP, int SZ> static void op_dn_to_ea(void) {
     if (!ea_read<M, SZ>(OP_REG0, d, a)) return;
     uint32_t r = alu<OP, SZ>(d, c.r[OP_REG9] & size_mask<SZ>());
     ea_write_back<M, SZ>(OP_REG0, a, r);
-    int t = M == EA_DN ? (SZ == 4 ? 8 : 4) : (SZ == 4 ? 12 : 8);
-    c.cycles_left -= t + ea_cycles(M, SZ);
+    c.cycles_left -= form_time(TIME_ALU_TO_EA, M == EA_DN, SZ) + ea_cycles(M, SZ);
 }
 
 /* ADDA, SUBA, CMPA: the source is sign-extended to 32 bits. */
@@ -64,10 +62,10 @@ template <int M, int OP, int SZ> static void op_ea_to_an(void) {
     s = sign_extend<SZ>(s);
     uint32_t& an = c.r[8 + OP_REG9];
     int t;
-    if (OP == ALU_CMP) { alu<ALU_CMP, 4>(an, s); t = 6; }
+    if (OP == ALU_CMP) { alu<ALU_CMP, 4>(an, s); t = form_time(TIME_CMPA, is_reg_or_imm(M), SZ); }
     else {
         an = OP == ALU_ADD ? an + s : an - s;
-        t = SZ == 2 ? 8 : (is_reg_or_imm(M) ? 8 : 6);
+        t = form_time(TIME_ALU_TO_AN, is_reg_or_imm(M), SZ);
     }
     c.cycles_left -= t + ea_cycles(M, SZ);
 }
@@ -81,10 +79,10 @@ template <int M, int OP, int SZ> static void op_imm_to_ea(void) {
     if (!ea_read<M, SZ>(OP_REG0, d, a, imm_time)) return;
     uint32_t r = alu<OP, SZ>(d, s);
     int t;
-    if (OP == ALU_CMP) t = M == EA_DN ? (SZ == 4 ? 14 : 8) : (SZ == 4 ? 12 : 8);
+    if (OP == ALU_CMP) t = form_time(TIME_CMPI, M == EA_DN, SZ);
     else {
         ea_write_back<M, SZ>(OP_REG0, a, r);
-        t = M == EA_DN ? (SZ == 4 ? 16 : 8) : (SZ == 4 ? 20 : 12);
+        t = form_time(TIME_IMM_TO_EA, M == EA_DN, SZ);
     }
     c.cycles_left -= t + ea_cycles(M, SZ);
 }
@@ -97,15 +95,14 @@ template <int M, int OP, int SZ> static void op_quick(void) {
     if (M == EA_AN) {
         uint32_t& an = c.r[8 + OP_REG0];
         an = OP == ALU_ADD ? an + q : an - q;
-        c.cycles_left -= 8;
+        c.cycles_left -= TIME_ADDQ_AN;
         return;
     }
     uint32_t d, a = 0;
     if (!ea_read<M, SZ>(OP_REG0, d, a)) return;
     uint32_t r = alu<OP, SZ>(d, q);
     ea_write_back<M, SZ>(OP_REG0, a, r);
-    int t = M == EA_DN ? (SZ == 4 ? 8 : 4) : (SZ == 4 ? 12 : 8);
-    c.cycles_left -= t + ea_cycles(M, SZ);
+    c.cycles_left -= form_time(TIME_ALU_TO_EA, M == EA_DN, SZ) + ea_cycles(M, SZ);
 }
 
 /* ADDX, SUBX: Z is only ever cleared. */
@@ -123,8 +120,8 @@ template <int OP, int SZ> M68K_INLINE uint32_t alu_extended(uint32_t dst, uint32
         c.flag_v = (((src ^ dst) & (r ^ dst)) & msb) != 0;
     }
     c.flag_x = c.flag_c;
-    c.flag_n = (r & msb) != 0;
-    if (r) c.flag_z = 0;
+    set_flag_n((r & msb) != 0);
+    clear_z_unless_zero(r);
     return r;
 }
 
@@ -133,7 +130,7 @@ template <int OP, int SZ> static void op_x_reg(void) {
     unsigned dx = OP_REG9;
     uint32_t r = alu_extended<OP, SZ>(c.r[dx] & size_mask<SZ>(), c.r[OP_REG0] & size_mask<SZ>());
     set_dreg<SZ>(dx, r);
-    c.cycles_left -= SZ == 4 ? 8 : 4;
+    c.cycles_left -= form_time(TIME_EXTENDED, true, SZ);
 }
 
 /* ADDX/SUBX -(Ay),-(Ax). A long operand is read low word first, so an odd
@@ -154,7 +151,7 @@ template <int OP, int SZ> static void op_x_mem(void) {
     if (!x_operand<SZ>(OP_REG9, d, ad, SZ == 4 ? 8 : 4)) return;
     uint32_t r = alu_extended<OP, SZ>(d, s);
     bus_write<SZ>(ad, r);
-    c.cycles_left -= SZ == 4 ? 30 : 18;
+    c.cycles_left -= form_time(TIME_EXTENDED, false, SZ);
 }
 
 /* CMPM (Ay)+,(Ax)+ */
@@ -177,7 +174,7 @@ template <int SZ> static void op_cmpm(void) {
     if (!cmpm_operand<SZ>(OP_REG0, s, 0)) return;
     if (!cmpm_operand<SZ>(OP_REG9, d, SZ == 4 ? 8 : 4)) return;
     alu<ALU_CMP, SZ>(d, s);
-    c.cycles_left -= SZ == 4 ? 20 : 12;
+    c.cycles_left -= form_time(TIME_CMPM, false, SZ);
 }
 
 /* The three sizes of one handler template, as (byte, word, long) tables. */
@@ -224,6 +221,16 @@ template <int OP> static void install_a(uint32_t line) {
     table_set_ea_reg9(line | 0x1C0, EAM_ALL, l);
 }
 
+/* ADDQ/SUBQ at quick_base and ADDX/SUBX in their operation's line. */
+template <int OP> static void install_quick_and_x(uint32_t quick_base, uint32_t line) {
+    AluSet<OP, 1>::install_quick(quick_base);
+    AluSet<OP, 2>::install_quick(quick_base);
+    AluSet<OP, 4>::install_quick(quick_base);
+    AluSet<OP, 1>::install_x(line);
+    AluSet<OP, 2>::install_x(line);
+    AluSet<OP, 4>::install_x(line);
+}
+
 void m68k_ops_alu_register(void) {
     install_all_sizes<ALU_OR>(0x8000, EAM_DATA, true, EAM_MEMORY_ALT);
     install_all_sizes<ALU_SUB>(0x9000, EAM_ALL, true, EAM_MEMORY_ALT);
@@ -242,19 +249,8 @@ void m68k_ops_alu_register(void) {
     install_imm_all<ALU_EOR>(0x0A00, EAM_DATA_ALT);
     install_imm_all<ALU_CMP>(0x0C00, EAM_DATA_ALT);
 
-    AluSet<ALU_ADD, 1>::install_quick(0x5000);
-    AluSet<ALU_ADD, 2>::install_quick(0x5000);
-    AluSet<ALU_ADD, 4>::install_quick(0x5000);
-    AluSet<ALU_SUB, 1>::install_quick(0x5100);
-    AluSet<ALU_SUB, 2>::install_quick(0x5100);
-    AluSet<ALU_SUB, 4>::install_quick(0x5100);
-
-    AluSet<ALU_ADD, 1>::install_x(0xD000);
-    AluSet<ALU_ADD, 2>::install_x(0xD000);
-    AluSet<ALU_ADD, 4>::install_x(0xD000);
-    AluSet<ALU_SUB, 1>::install_x(0x9000);
-    AluSet<ALU_SUB, 2>::install_x(0x9000);
-    AluSet<ALU_SUB, 4>::install_x(0x9000);
+    install_quick_and_x<ALU_ADD>(0x5000, 0xD000);
+    install_quick_and_x<ALU_SUB>(0x5100, 0x9000);
     for (unsigned x = 0; x < 8; x++) {
         table_set_reg(0xB108 | (x << 9), 0, op_cmpm<1>);
         table_set_reg(0xB148 | (x << 9), 0, op_cmpm<2>);

@@ -12,8 +12,8 @@ static uint32_t bcd_add(uint32_t d, uint32_t s) {
     uint32_t r = (bin + corr) & 0xFF;
     c.flag_x = c.flag_c = carry;
     c.flag_v = (~bin & r & 0x80) != 0;
-    c.flag_n = (r & 0x80) != 0;
-    if (r) c.flag_z = 0;
+    set_flag_n((r & 0x80) != 0);
+    clear_z_unless_zero(r);
     return r;
 }
 
@@ -28,8 +28,8 @@ static uint32_t bcd_sub(uint32_t d, uint32_t s) {
     if (!borrow && ((bin - corr) & 0x100)) borrow = 1;
     c.flag_x = c.flag_c = borrow;
     c.flag_v = (bin & ~r & 0x80) != 0;
-    c.flag_n = (r & 0x80) != 0;
-    if (r) c.flag_z = 0;
+    set_flag_n((r & 0x80) != 0);
+    clear_z_unless_zero(r);
     return r;
 }
 
@@ -38,7 +38,7 @@ template <bool ADD> static void op_bcd_reg(void) {
     unsigned dx = OP_REG9;
     uint32_t d = c.r[dx] & 0xFF, s = c.r[OP_REG0] & 0xFF;
     set_dreg<1>(dx, ADD ? bcd_add(d, s) : bcd_sub(d, s));
-    c.cycles_left -= 6;
+    c.cycles_left -= TIME_BCD_REG;
 }
 
 template <bool ADD> static void op_bcd_mem(void) {
@@ -47,7 +47,7 @@ template <bool ADD> static void op_bcd_mem(void) {
     ea_read<EA_PD, 1>(OP_REG0, s, as);
     ea_read<EA_PD, 1>(OP_REG9, d, ad);
     bus_write8(ad, ADD ? bcd_add(d, s) : bcd_sub(d, s));
-    c.cycles_left -= 18;
+    c.cycles_left -= TIME_BCD_MEM;
 }
 
 template <int M> static void op_nbcd(void) {
@@ -55,7 +55,7 @@ template <int M> static void op_nbcd(void) {
     uint32_t d, a = 0;
     ea_read<M, 1>(OP_REG0, d, a);
     ea_write_back<M, 1>(OP_REG0, a, bcd_sub(0, d));
-    c.cycles_left -= M == EA_DN ? 6 : 8 + ea_cycles(M, 1);
+    c.cycles_left -= M == EA_DN ? TIME_BCD_REG : TIME_NBCD_MEM + ea_cycles(M, 1);
 }
 
 void m68k_ops_bcd_register(void) {

@@ -6,7 +6,7 @@
 enum { BIT_TST, BIT_CHG, BIT_CLR, BIT_SET };
 
 template <int OP> M68K_INLINE uint32_t bit_apply(uint32_t v, uint32_t bit) {
-    m68k_cpu.flag_z = (v & bit) == 0;
+    m68k_cpu.z_value = v & bit;
     return OP == BIT_CHG ? v ^ bit : OP == BIT_CLR ? v & ~bit : v | bit;
 }
 

@@ -2,7 +2,17 @@
  * TRAP, TRAPV, CHK, NOP. */
 #include "m68k_table.h"
 
-enum { TRAP_CYCLES = 34, CHK_TRAP_CYCLES = 38 };
+/* Cycles spent before the access that faults when a target or the stack
+ * pointer is odd, as the bus shows them. */
+enum {
+    BRANCH_FAULT_LEAD = 2,     /* Bcc, DBcc: the displacement is added first */
+    BSR_PUSH_FAULT_LEAD = 2,
+    BSR_TARGET_FAULT_LEAD = 10, /* after the return address is on the stack */
+    TARGET_FETCH_CYCLES = 8,   /* JMP and JSR end with the two-word fetch at the target */
+    RTS_TARGET_FAULT_LEAD = 8, /* after the return address is popped */
+    RTR_TARGET_FAULT_LEAD = 12,
+    LINK_PUSH_FAULT_LEAD = 4,
+};
 
 /* Sets PC to a jump target, raising the address error of an odd one.
  * Returns false when it faulted. */
@@ -32,10 +42,10 @@ template <int CC> static void op_bcc_byte(void) {
     M68kCpu& c = m68k_cpu;
     if (cond_true(CC)) {
         uint32_t target = c.pc + (uint32_t)(int32_t)(int8_t)c.ir;
-        if (!jump_to(target, 2, c.pc)) return;
-        c.cycles_left -= 10;
+        if (!jump_to(target, BRANCH_FAULT_LEAD, c.pc)) return;
+        c.cycles_left -= TIME_BRANCH_TAKEN;
     } else {
-        c.cycles_left -= 8;
+        c.cycles_left -= TIME_BCC_BYTE_NOT_TAKEN;
     }
 }
 
@@ -44,11 +54,11 @@ template <int CC> static void op_bcc_word(void) {
     if (cond_true(CC)) {
         uint32_t base = c.pc;
         uint32_t target = base + (uint32_t)(int32_t)(int16_t)bus_read16(base);
-        if (!jump_to(target, 2, base)) return;
-        c.cycles_left -= 10;
+        if (!jump_to(target, BRANCH_FAULT_LEAD, base)) return;
+        c.cycles_left -= TIME_BRANCH_TAKEN;
     } else {
         c.pc += 2;
-        c.cycles_left -= 12;
+        c.cycles_left -= TIME_BCC_WORD_NOT_TAKEN;
     }
 }
 
@@ -59,9 +69,9 @@ static void op_bsr(void) {
     uint32_t ret = base;
     if (disp == 0) { disp = (int16_t)bus_read16(base); ret = base + 2; }
     uint32_t target = base + (uint32_t)disp;
-    if (!push32(ret, 2, base)) return;
-    if (!jump_to(target, 10, target)) return;
-    c.cycles_left -= 18;
+    if (!push32(ret, BSR_PUSH_FAULT_LEAD, base)) return;
+    if (!jump_to(target, BSR_TARGET_FAULT_LEAD, target)) return;
+    c.cycles_left -= TIME_BSR;
 }
 
 template <int CC> static void op_dbcc(void) {
@@ -69,7 +79,7 @@ template <int CC> static void op_dbcc(void) {
     uint32_t base = c.pc;
     if (cond_true(CC)) {
         c.pc = base + 2;
-        c.cycles_left -= 12;
+        c.cycles_left -= TIME_DBCC_TRUE;
         return;
     }
     unsigned dn = OP_REG0;
@@ -77,13 +87,13 @@ template <int CC> static void op_dbcc(void) {
     if (count == 0xFFFF) {
         set_dreg<2>(dn, count);
         c.pc = base + 2;
-        c.cycles_left -= 14;
+        c.cycles_left -= TIME_DBCC_EXPIRED;
         return;
     }
     uint32_t target = base + (uint32_t)(int32_t)(int16_t)bus_read16(base);
-    if (!jump_to(target, 2, base + 2)) return; /* the count is not written back */
+    if (!jump_to(target, BRANCH_FAULT_LEAD, base + 2)) return; /* the count is not written back */
     set_dreg<2>(dn, count);
-    c.cycles_left -= 10;
+    c.cycles_left -= TIME_DBCC_LOOP;
 }
 
 template <int M, int CC> static void op_scc(void) {
@@ -92,24 +102,20 @@ template <int M, int CC> static void op_scc(void) {
     uint32_t v = t ? 0xFF : 0;
     if (M == EA_DN) {
         set_dreg<1>(OP_REG0, v);
-        c.cycles_left -= t ? 6 : 4;
+        c.cycles_left -= t ? TIME_SCC_REG_TRUE : TIME_SCC_REG_FALSE;
         return;
     }
     uint32_t d, a = 0;
     ea_read<M, 1>(OP_REG0, d, a); /* the 68000 reads the byte before writing it */
     bus_write8(a, v);
-    c.cycles_left -= 8 + ea_cycles(M, 1);
-}
-
-static constexpr int jmp_cycles(int m) {
-    return m == EA_AI ? 8 : m == EA_IX || m == EA_PCIX ? 14 : m == EA_AL ? 12 : 10;
+    c.cycles_left -= TIME_SCC_MEM + ea_cycles(M, 1);
 }
 
 template <int M> static void op_jmp(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t target = ea_address<M, 4>(OP_REG0);
-    if (!jump_to(target, jmp_cycles(M) - 8, c.ppc + 2)) return;
-    c.cycles_left -= jmp_cycles(M);
+    if (!jump_to(target, CONTROL_TIME[M].jmp - TARGET_FETCH_CYCLES, c.ppc + 2)) return;
+    c.cycles_left -= CONTROL_TIME[M].jmp;
 }
 
 template <int M> static void op_jsr(void) {
@@ -117,10 +123,11 @@ template <int M> static void op_jsr(void) {
     uint32_t target = ea_address<M, 4>(OP_REG0);
     uint32_t ret = c.pc;
     /* an odd target faults before anything is pushed */
-    if (M68K_UNLIKELY(target & 1)) { m68k_jump_odd(target, jmp_cycles(M) - 8, c.pc); return; }
-    if (!push32(ret, jmp_cycles(M) - 8, c.pc)) return;
+    const int lead = CONTROL_TIME[M].jmp - TARGET_FETCH_CYCLES;
+    if (M68K_UNLIKELY(target & 1)) { m68k_jump_odd(target, lead, c.pc); return; }
+    if (!push32(ret, lead, c.pc)) return;
     c.pc = target;
-    c.cycles_left -= jmp_cycles(M) + 8;
+    c.cycles_left -= CONTROL_TIME[M].jsr;
 }
 
 /* Pops a long from the active stack; false after an address error. */
@@ -140,8 +147,8 @@ static void op_rts(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t target;
     if (!pop32(target)) return;
-    if (!jump_to(target, 8, c.pc)) return;
-    c.cycles_left -= 16;
+    if (!jump_to(target, RTS_TARGET_FAULT_LEAD, c.pc)) return;
+    c.cycles_left -= TIME_RTS;
 }
 
 static void op_rtr(void) {
@@ -155,8 +162,8 @@ static void op_rtr(void) {
     uint32_t target = bus_read32(sp + 2);
     c.r[15] = sp + 6;
     set_ccr(ccr);
-    if (!jump_to(target, 12, c.pc)) return;
-    c.cycles_left -= 20;
+    if (!jump_to(target, RTR_TARGET_FAULT_LEAD, c.pc)) return;
+    c.cycles_left -= TIME_RTR;
 }
 
 static void op_link(void) {
@@ -164,10 +171,10 @@ static void op_link(void) {
     unsigned an = 8 + OP_REG0;
     uint32_t disp = (uint32_t)(int32_t)(int16_t)fetch16();
     uint32_t v = c.r[an];
-    if (!push32(v, 4, c.pc)) return;
+    if (!push32(v, LINK_PUSH_FAULT_LEAD, c.pc)) return;
     c.r[an] = c.r[15];
     c.r[15] += disp;
-    c.cycles_left -= 16;
+    c.cycles_left -= TIME_LINK;
 }
 
 static void op_unlk(void) {
@@ -181,18 +188,18 @@ static void op_unlk(void) {
     uint32_t v = bus_read32(sp);
     c.r[15] = sp + 4;
     c.r[an] = v;
-    c.cycles_left -= 12;
+    c.cycles_left -= TIME_UNLK;
 }
 
 static void op_trap(void) {
     M68kCpu& c = m68k_cpu;
-    m68k_exception(M68K_VEC_TRAP_BASE + (c.ir & 15), c.pc, TRAP_CYCLES);
+    m68k_exception(M68K_VEC_TRAP_BASE + (c.ir & 15), c.pc, TIME_TRAP);
 }
 
 static void op_trapv(void) {
     M68kCpu& c = m68k_cpu;
-    if (c.flag_v) m68k_exception(M68K_VEC_TRAPV, c.pc, TRAP_CYCLES);
-    else c.cycles_left -= 4;
+    if (c.flag_v) m68k_exception(M68K_VEC_TRAPV, c.pc, TIME_TRAP);
+    else c.cycles_left -= TIME_TRAPV;
 }
 
 template <int M> static void op_chk(void) {
@@ -201,8 +208,8 @@ template <int M> static void op_chk(void) {
     if (!ea_read<M, 2>(OP_REG0, s, a)) return;
     int32_t bound = (int16_t)s;
     int32_t v = (int16_t)c.r[OP_REG9];
-    c.flag_n = v < 0;
-    c.flag_z = v == 0;
+    set_flag_n(v < 0);
+    set_flag_z(v == 0);
     c.flag_v = 0;
     c.flag_c = 0;
     if (v < 0 || v > bound) {
@@ -211,13 +218,13 @@ template <int M> static void op_chk(void) {
         uint32_t diff = (uint32_t)(v - bound) & 0xFFFF;
         bool caught_by_bound = diff != 0 && !(diff & 0x8000);
         int extra = (v < 0 && !caught_by_bound) ? 2 : 0;
-        m68k_exception(M68K_VEC_CHK, c.pc, CHK_TRAP_CYCLES + extra + ea_cycles(M, 2));
+        m68k_exception(M68K_VEC_CHK, c.pc, TIME_CHK_TRAP + extra + ea_cycles(M, 2));
         return;
     }
-    c.cycles_left -= 10 + ea_cycles(M, 2);
+    c.cycles_left -= TIME_CHK + ea_cycles(M, 2);
 }
 
-static void op_nop(void) { m68k_cpu.cycles_left -= 4; }
+static void op_nop(void) { m68k_cpu.cycles_left -= TIME_NOP; }
 
 /* Bcc (BRA for condition 0, BSR in place of condition 1), DBcc and Scc of
  * one condition. */

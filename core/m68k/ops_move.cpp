@@ -1,28 +1,21 @@
 /* Data movement: MOVE, MOVEA, MOVEQ, MOVEM, MOVEP, LEA, PEA, EXG, SWAP, EXT. */
 #include "m68k_table.h"
 
-/* Cycles of MOVE's destination: the write and its address calculation. */
-static constexpr int move_dst_cycles(int m, int sz) {
-    return m == EA_DN ? 0 : m == EA_PD ? (sz == 4 ? 8 : 4) : ea_cycles(m, sz);
-}
-/* Time from the end of the source fetch to the faulting destination write. */
-static constexpr int move_dst_lead(int m) {
-    return m == EA_PD || m == EA_DI || m == EA_AW || m == EA_AL ? 4 : m == EA_IX ? 6 : 0;
-}
+static constexpr int move_dst_cycles(int m, int sz) { return sz == 4 ? MOVE_DST_TIME[m].lng : MOVE_DST_TIME[m].word; }
 
 /* The flags a long MOVE has set when its destination write faults: the
- * 68000 evaluates them a word at a time, and only partly before the write. */
+ * 68000 evaluates them a word at a time, and only partly before the write.
+ * A source already inside the CPU (register or immediate) and one just read
+ * from memory differ. */
 template <int SM, int DM> M68K_INLINE void move_long_fault_flags(uint32_t v) {
     M68kCpu& c = m68k_cpu;
-    const bool reg_src = SM == EA_DN || SM == EA_AN || SM == EA_IMM;
-    if (DM == EA_AI || DM == EA_PI || (DM == EA_AL && !reg_src)) {
-        if (reg_src) return;
-        c.flag_n = (v >> 15) & 1;
-        c.flag_z = (v & 0xFFFF) == 0;
+    const bool inside = SM == EA_DN || SM == EA_AN || SM == EA_IMM;
+    if (inside && (DM == EA_AI || DM == EA_PI)) return; /* nothing evaluated yet */
+    if (!inside && (DM == EA_AI || DM == EA_PI || DM == EA_AL)) {
+        set_nz<2>(v & 0xFFFF); /* from the low word */
         c.flag_v = c.flag_c = 0;
-    } else if (reg_src && (DM == EA_DI || DM == EA_IX)) {
-        c.flag_n = v >> 31;
-        c.flag_z = (v >> 16) == 0;
+    } else if (inside && (DM == EA_DI || DM == EA_IX)) {
+        set_nz<2>(v >> 16); /* from the high word; V and C untouched */
     } else {
         flags_logic<4>(v);
     }
@@ -36,7 +29,7 @@ template <int SM, int SZ, int DM> static void op_move(void) {
     if (DM == EA_DN) {
         set_dreg<SZ>(dreg, v);
     } else {
-        const bool reg_src = SM == EA_DN || SM == EA_AN;
+        const bool register_src = SM == EA_DN || SM == EA_AN;
         uint32_t pc_after_src = c.pc;
         uint32_t d;
         if (SZ == 4 && DM == EA_PD) d = c.r[8 + dreg] - 2; /* a long -(An) writes its low word first */
@@ -50,16 +43,16 @@ template <int SM, int SZ, int DM> static void op_move(void) {
             else flags_logic<SZ>(v);
             if (DM == EA_PI) c.r[8 + dreg] = d;
             if (DM == EA_PD && SZ == 2) c.ir = bus_read16(c.pc);
-            int late = (DM == EA_AL && reg_src) ? 2 : 0;
+            int late = (DM == EA_AL && register_src) ? 2 : 0;
             m68k_address_error(d, data_fc(), pc_after_src + 2 + late,
-                               ea_cycles(SM, SZ) + move_dst_lead(DM) + 2 * late);
+                               ea_cycles(SM, SZ) + MOVE_DST_TIME[DM].fault_lead + 2 * late);
             return;
         }
         if (SZ == 4 && DM == EA_PD) c.r[8 + dreg] = d - 2;
         bus_write<SZ>(SZ == 4 && DM == EA_PD ? d - 2 : d, v);
     }
     flags_logic<SZ>(v);
-    c.cycles_left -= 4 + ea_cycles(SM, SZ) + move_dst_cycles(DM, SZ);
+    c.cycles_left -= TIME_MOVE + ea_cycles(SM, SZ) + move_dst_cycles(DM, SZ);
 }
 
 template <int SM, int SZ> static void op_movea(void) {
@@ -67,7 +60,7 @@ template <int SM, int SZ> static void op_movea(void) {
     uint32_t v, a = 0;
     if (!ea_read<SM, SZ>(OP_REG0, v, a)) return;
     c.r[8 + OP_REG9] = sign_extend<SZ>(v);
-    c.cycles_left -= 4 + ea_cycles(SM, SZ);
+    c.cycles_left -= TIME_MOVE + ea_cycles(SM, SZ);
 }
 
 static void op_moveq(void) {
@@ -75,19 +68,14 @@ static void op_moveq(void) {
     uint32_t v = (uint32_t)(int32_t)(int8_t)c.ir;
     c.r[OP_REG9] = v;
     flags_logic<4>(v);
-    c.cycles_left -= 4;
-}
-
-/* LEA and PEA: address calculation times of the control modes. */
-static constexpr int lea_cycles(int m) {
-    return m == EA_AI ? 4 : m == EA_IX || m == EA_PCIX || m == EA_AL ? 12 : 8;
+    c.cycles_left -= TIME_MOVEQ;
 }
 
 template <int M> static void op_lea(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t a = ea_address<M, 4>(OP_REG0);
     c.r[8 + OP_REG9] = a;
-    c.cycles_left -= lea_cycles(M);
+    c.cycles_left -= CONTROL_TIME[M].lea;
 }
 
 template <int M> static void op_pea(void) {
@@ -96,31 +84,31 @@ template <int M> static void op_pea(void) {
     uint32_t sp = c.r[15] - 4;
     if (M68K_UNLIKELY(sp & 1)) {
         c.r[15] = sp;
-        m68k_address_error(sp, data_fc(), c.pc, lea_cycles(M) - 4);
+        m68k_address_error(sp, data_fc(), c.pc, CONTROL_TIME[M].pea - 12);
         return;
     }
     c.r[15] = sp;
     bus_write32(sp, a);
-    c.cycles_left -= lea_cycles(M) + 8;
+    c.cycles_left -= CONTROL_TIME[M].pea;
 }
 
 static void op_exg_dd(void) {
     M68kCpu& c = m68k_cpu;
     unsigned x = OP_REG9, y = OP_REG0;
     uint32_t t = c.r[x]; c.r[x] = c.r[y]; c.r[y] = t;
-    c.cycles_left -= 6;
+    c.cycles_left -= TIME_EXG;
 }
 static void op_exg_aa(void) {
     M68kCpu& c = m68k_cpu;
     unsigned x = 8 + OP_REG9, y = 8 + OP_REG0;
     uint32_t t = c.r[x]; c.r[x] = c.r[y]; c.r[y] = t;
-    c.cycles_left -= 6;
+    c.cycles_left -= TIME_EXG;
 }
 static void op_exg_da(void) {
     M68kCpu& c = m68k_cpu;
     unsigned x = OP_REG9, y = 8 + OP_REG0;
     uint32_t t = c.r[x]; c.r[x] = c.r[y]; c.r[y] = t;
-    c.cycles_left -= 6;
+    c.cycles_left -= TIME_EXG;
 }
 
 static void op_swap(void) {
@@ -129,37 +117,29 @@ static void op_swap(void) {
     v = (v << 16) | (v >> 16);
     c.r[OP_REG0] = v;
     flags_logic<4>(v);
-    c.cycles_left -= 4;
+    c.cycles_left -= TIME_SWAP;
 }
 static void op_ext_w(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t v = (uint32_t)(int32_t)(int8_t)c.r[OP_REG0];
     set_dreg<2>(OP_REG0, v);
     flags_logic<2>(v);
-    c.cycles_left -= 4;
+    c.cycles_left -= TIME_EXT;
 }
 static void op_ext_l(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t v = (uint32_t)(int32_t)(int16_t)c.r[OP_REG0];
     c.r[OP_REG0] = v;
     flags_logic<4>(v);
-    c.cycles_left -= 4;
+    c.cycles_left -= TIME_EXT;
 }
 
 /* MOVEM: the register list follows the opcode; -(An) takes it reversed. */
-static constexpr int movem_store_cycles(int m) {
-    return m == EA_AI || m == EA_PD ? 8 : m == EA_DI || m == EA_AW ? 12 : m == EA_IX ? 14 : 16;
-}
-static constexpr int movem_load_cycles(int m) {
-    return m == EA_AI || m == EA_PI ? 12 : m == EA_DI || m == EA_AW || m == EA_PCDI ? 16
-         : m == EA_IX || m == EA_PCIX ? 18 : 20;
-}
-
 template <int M, int SZ> static void op_movem_store(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t list = fetch16();
     unsigned reg = OP_REG0;
-    const int per = SZ == 4 ? 8 : 4;
+    const int per = SZ == 4 ? 8 : 4; /* cycles per register moved */
     int n = 0;
     if (M == EA_PD) {
         uint32_t a = c.r[8 + reg];
@@ -179,7 +159,7 @@ template <int M, int SZ> static void op_movem_store(void) {
         for (int i = 0; i < 16; i++) {
             if (!(list & (1u << i))) continue;
             if (n == 0 && (a & 1)) {
-                m68k_address_error(a, data_fc(), c.pc + 2, movem_store_cycles(M) - 4);
+                m68k_address_error(a, data_fc(), c.pc + 2, CONTROL_TIME[M].movem_store - 4);
                 return;
             }
             bus_write<SZ>(a, c.r[i]);
@@ -187,21 +167,21 @@ template <int M, int SZ> static void op_movem_store(void) {
             n++;
         }
     }
-    c.cycles_left -= movem_store_cycles(M) + n * per;
+    c.cycles_left -= CONTROL_TIME[M].movem_store + n * per;
 }
 
 template <int M, int SZ> static void op_movem_load(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t list = fetch16();
     unsigned reg = OP_REG0;
-    const int per = SZ == 4 ? 8 : 4;
+    const int per = SZ == 4 ? 8 : 4; /* cycles per register moved */
     uint32_t a = M == EA_PI ? c.r[8 + reg] : ea_address<M, SZ>(reg);
     int n = 0;
     for (int i = 0; i < 16; i++) {
         if (!(list & (1u << i))) continue;
         if (n == 0 && (a & 1)) {
             unsigned fc = (M == EA_PCDI || M == EA_PCIX) ? program_fc() : data_fc();
-            m68k_address_error(a, fc | M68K_ACCESS_READ, c.pc + 2, movem_load_cycles(M) - 8);
+            m68k_address_error(a, fc | M68K_ACCESS_READ, c.pc + 2, CONTROL_TIME[M].movem_load - 8);
             return;
         }
         c.r[i] = sign_extend<SZ>(bus_read<SZ>(a));
@@ -210,7 +190,7 @@ template <int M, int SZ> static void op_movem_load(void) {
     }
     (void)bus_read16(a); /* the 68000 reads one word beyond the list */
     if (M == EA_PI) c.r[8 + reg] = a;
-    c.cycles_left -= movem_load_cycles(M) + n * per;
+    c.cycles_left -= CONTROL_TIME[M].movem_load + n * per;
 }
 
 /* MOVEP: bytes at every other address from d16(Ay). */
@@ -220,14 +200,14 @@ template <int SZ> static void op_movep_load(void) {
     uint32_t v = 0;
     for (int i = 0; i < SZ; i++) v = (v << 8) | bus_read8(a + 2 * i);
     set_dreg<SZ>(OP_REG9, v);
-    c.cycles_left -= SZ == 4 ? 24 : 16;
+    c.cycles_left -= SZ == 4 ? TIME_MOVEP_LONG : TIME_MOVEP_WORD;
 }
 template <int SZ> static void op_movep_store(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t a = c.r[8 + OP_REG0] + (uint32_t)(int32_t)(int16_t)fetch16();
     uint32_t v = c.r[OP_REG9];
     for (int i = 0; i < SZ; i++) bus_write8(a + 2 * i, v >> (8 * (SZ - 1 - i)));
-    c.cycles_left -= SZ == 4 ? 24 : 16;
+    c.cycles_left -= SZ == 4 ? TIME_MOVEP_LONG : TIME_MOVEP_WORD;
 }
 
 template <int SZ, int DM> struct MoveRow {

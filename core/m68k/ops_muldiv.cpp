@@ -1,7 +1,6 @@
 /* MULU, MULS, DIVU, DIVS with the 68000's data-dependent timing. */
 #include "m68k_table.h"
 
-enum { MUL_BASE_CYCLES = 38, DIV_ZERO_CYCLES = 38 };
 
 template <int M, bool SIGNED> static void op_mul(void) {
     M68kCpu& c = m68k_cpu;
@@ -20,7 +19,7 @@ template <int M, bool SIGNED> static void op_mul(void) {
     }
     c.r[dn] = r;
     flags_logic<4>(r);
-    c.cycles_left -= MUL_BASE_CYCLES + 2 * ones + ea_cycles(M, 2);
+    c.cycles_left -= TIME_MUL + TIME_MUL_PER_BIT * ones + ea_cycles(M, 2);
 }
 
 /* Cycles of DIVU once the divisor is known not to be zero. */
@@ -58,6 +57,15 @@ static int divs_cycles(int32_t dividend, int16_t divisor) {
     return mc * 2;
 }
 
+/* A quotient that does not fit leaves the register alone and sets V and N. */
+static void division_overflow(void) {
+    M68kCpu& c = m68k_cpu;
+    c.flag_v = 1;
+    c.flag_c = 0;
+    set_flag_n(true);
+    set_flag_z(false);
+}
+
 template <int M, bool SIGNED> static void op_div(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t s, a = 0;
@@ -67,24 +75,24 @@ template <int M, bool SIGNED> static void op_div(void) {
     if (s == 0) {
         c.flag_c = 0;
         c.flag_v = 0;
-        m68k_exception(M68K_VEC_ZERO_DIVIDE, c.pc, DIV_ZERO_CYCLES + ea_cycles(M, 2));
+        m68k_exception(M68K_VEC_ZERO_DIVIDE, c.pc, TIME_ZERO_DIVIDE + ea_cycles(M, 2));
         return;
     }
     if (!SIGNED) {
         c.cycles_left -= divu_cycles(dividend, s) + ea_cycles(M, 2);
         uint32_t q = dividend / s, rem = dividend % s;
-        if (q > 0xFFFF) { c.flag_v = 1; c.flag_c = 0; c.flag_n = 1; c.flag_z = 0; return; }
+        if (q > 0xFFFF) { division_overflow(); return; }
         c.r[dn] = (rem << 16) | q;
-        c.flag_n = (q >> 15) & 1; c.flag_z = q == 0; c.flag_v = 0; c.flag_c = 0;
+        set_nz<2>(q); c.flag_v = 0; c.flag_c = 0;
     } else {
         int32_t sd = (int32_t)dividend;
         int32_t ss = (int32_t)(int16_t)s;
         c.cycles_left -= divs_cycles(sd, (int16_t)s) + ea_cycles(M, 2);
-        if (sd == INT32_MIN && ss == -1) { c.flag_v = 1; c.flag_c = 0; c.flag_n = 1; c.flag_z = 0; return; }
+        if (sd == INT32_MIN && ss == -1) { division_overflow(); return; }
         int32_t q = sd / ss, rem = sd % ss;
-        if (q > 32767 || q < -32768) { c.flag_v = 1; c.flag_c = 0; c.flag_n = 1; c.flag_z = 0; return; }
+        if (q > 32767 || q < -32768) { division_overflow(); return; }
         c.r[dn] = ((uint32_t)rem << 16) | ((uint32_t)q & 0xFFFF);
-        c.flag_n = ((uint32_t)q >> 15) & 1; c.flag_z = (q & 0xFFFF) == 0; c.flag_v = 0; c.flag_c = 0;
+        set_nz<2>((uint32_t)q & 0xFFFF); c.flag_v = 0; c.flag_c = 0;
     }
 }
 

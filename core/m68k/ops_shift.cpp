@@ -8,7 +8,7 @@ enum { SH_AS, SH_LS, SH_ROX, SH_RO };
 template <int TYPE, bool LEFT, int SZ> M68K_INLINE uint32_t shift(uint32_t d, unsigned n) {
     M68kCpu& c = m68k_cpu;
     const unsigned bits = SZ * 8;
-    const uint32_t m = size_mask<SZ>(), msb = size_msb<SZ>();
+    const uint32_t m = size_mask<SZ>();
     uint32_t r = d;
     uint32_t carry = 0, v = 0;
     if (TYPE == SH_AS || TYPE == SH_LS) {
@@ -55,8 +55,7 @@ template <int TYPE, bool LEFT, int SZ> M68K_INLINE uint32_t shift(uint32_t d, un
     }
     c.flag_c = carry;
     c.flag_v = v;
-    c.flag_n = (r & msb) != 0;
-    c.flag_z = r == 0;
+    set_nz<SZ>(r);
     return r;
 }
 
@@ -67,7 +66,7 @@ template <int TYPE, bool LEFT, int SZ> static void op_shift_reg(void) {
     unsigned dn = OP_REG0;
     uint32_t r = shift<TYPE, LEFT, SZ>(c.r[dn] & size_mask<SZ>(), n);
     set_dreg<SZ>(dn, r);
-    c.cycles_left -= (SZ == 4 ? 8 : 6) + 2 * (int)n;
+    c.cycles_left -= (SZ == 4 ? TIME_SHIFT_LONG : TIME_SHIFT_WORD) + TIME_SHIFT_PER_BIT * (int)n;
 }
 
 /* Count 1-8 from the opcode, one handler per count. */
@@ -76,7 +75,7 @@ template <int TYPE, bool LEFT, int SZ, int N> static void op_shift_imm(void) {
     unsigned dn = OP_REG0;
     uint32_t r = shift<TYPE, LEFT, SZ>(c.r[dn] & size_mask<SZ>(), N);
     set_dreg<SZ>(dn, r);
-    c.cycles_left -= (SZ == 4 ? 8 : 6) + 2 * N;
+    c.cycles_left -= (SZ == 4 ? TIME_SHIFT_LONG : TIME_SHIFT_WORD) + TIME_SHIFT_PER_BIT * N;
 }
 
 template <int M, int TYPE, bool LEFT> static void op_shift_mem(void) {
@@ -84,7 +83,7 @@ template <int M, int TYPE, bool LEFT> static void op_shift_mem(void) {
     uint32_t d, a = 0;
     if (!ea_read<M, 2>(OP_REG0, d, a)) return;
     bus_write16(a, shift<TYPE, LEFT, 2>(d, 1));
-    c.cycles_left -= 8 + ea_cycles(M, 2);
+    c.cycles_left -= TIME_SHIFT_MEM + ea_cycles(M, 2);
 }
 
 template <int TYPE, bool LEFT, int SZ> static void install_reg(void) {

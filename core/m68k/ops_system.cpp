@@ -2,8 +2,9 @@
  * MOVE to and from SR and CCR, MOVE USP, RTE, STOP, RESET. */
 #include "m68k_table.h"
 
-enum { SR_IMM_CYCLES = 20, RESET_INSTRUCTION_CYCLES = 132 };
 enum { IMM_AND, IMM_OR, IMM_EOR };
+/* Cycles spent before the first fetch at an odd return address. */
+enum { RTE_TARGET_FAULT_LEAD = 12 };
 
 template <int OP> M68K_INLINE uint32_t imm_apply(uint32_t v, uint32_t imm) {
     return OP == IMM_AND ? v & imm : OP == IMM_OR ? v | imm : v ^ imm;
@@ -13,7 +14,7 @@ template <int OP> static void op_imm_ccr(void) {
     M68kCpu& c = m68k_cpu;
     uint32_t imm = fetch16();
     set_ccr(imm_apply<OP>(get_ccr(), imm & M68K_CCR_BITS));
-    c.cycles_left -= SR_IMM_CYCLES;
+    c.cycles_left -= TIME_SR_IMMEDIATE;
 }
 
 template <int OP> static void op_imm_sr(void) {
@@ -21,20 +22,20 @@ template <int OP> static void op_imm_sr(void) {
     if (!supervisor()) { m68k_privilege_violation(); return; }
     uint32_t imm = fetch16();
     m68k_set_sr(imm_apply<OP>(get_sr(), imm));
-    c.cycles_left -= SR_IMM_CYCLES;
+    c.cycles_left -= TIME_SR_IMMEDIATE;
 }
 
 template <int M> static void op_move_from_sr(void) {
     M68kCpu& c = m68k_cpu;
     if (M == EA_DN) {
         set_dreg<2>(OP_REG0, get_sr());
-        c.cycles_left -= 6;
+        c.cycles_left -= TIME_MOVE_FROM_SR_REG;
         return;
     }
     uint32_t d, a = 0;
     if (!ea_read<M, 2>(OP_REG0, d, a)) return; /* read before the write, as the 68000 does */
     bus_write16(a, get_sr());
-    c.cycles_left -= 8 + ea_cycles(M, 2);
+    c.cycles_left -= TIME_MOVE_FROM_SR_MEM + ea_cycles(M, 2);
 }
 
 template <int M> static void op_move_to_ccr(void) {
@@ -42,7 +43,7 @@ template <int M> static void op_move_to_ccr(void) {
     uint32_t s, a = 0;
     if (!ea_read<M, 2>(OP_REG0, s, a)) return;
     set_ccr(s);
-    c.cycles_left -= 12 + ea_cycles(M, 2);
+    c.cycles_left -= TIME_MOVE_TO_SR + ea_cycles(M, 2);
 }
 
 template <int M> static void op_move_to_sr(void) {
@@ -51,21 +52,21 @@ template <int M> static void op_move_to_sr(void) {
     uint32_t s, a = 0;
     if (!ea_read<M, 2>(OP_REG0, s, a)) return;
     m68k_set_sr(s);
-    c.cycles_left -= 12 + ea_cycles(M, 2);
+    c.cycles_left -= TIME_MOVE_TO_SR + ea_cycles(M, 2);
 }
 
 static void op_move_to_usp(void) {
     M68kCpu& c = m68k_cpu;
     if (!supervisor()) { m68k_privilege_violation(); return; }
     c.usp = c.r[8 + OP_REG0];
-    c.cycles_left -= 4;
+    c.cycles_left -= TIME_MOVE_USP;
 }
 
 static void op_move_from_usp(void) {
     M68kCpu& c = m68k_cpu;
     if (!supervisor()) { m68k_privilege_violation(); return; }
     c.r[8 + OP_REG0] = c.usp;
-    c.cycles_left -= 4;
+    c.cycles_left -= TIME_MOVE_USP;
 }
 
 static void op_rte(void) {
@@ -80,9 +81,9 @@ static void op_rte(void) {
     uint32_t target = bus_read32(sp + 2);
     c.r[15] = sp + 6;
     m68k_set_sr(sr);
-    if (target & 1) { m68k_jump_odd(target, 12, c.pc); return; }
+    if (target & 1) { m68k_jump_odd(target, RTE_TARGET_FAULT_LEAD, c.pc); return; }
     c.pc = target;
-    c.cycles_left -= 20;
+    c.cycles_left -= TIME_RTE;
 }
 
 static void op_stop(void) {
@@ -92,13 +93,13 @@ static void op_stop(void) {
     m68k_set_sr(imm);
     c.stopped = 1;
     m68k_update_attention();
-    c.cycles_left -= 4;
+    c.cycles_left -= TIME_STOP;
 }
 
 static void op_reset(void) {
     M68kCpu& c = m68k_cpu;
     if (!supervisor()) { m68k_privilege_violation(); return; }
-    c.cycles_left -= RESET_INSTRUCTION_CYCLES;
+    c.cycles_left -= TIME_RESET;
 }
 
 void m68k_ops_system_register(void) {

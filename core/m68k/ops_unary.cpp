@@ -14,22 +14,20 @@ template <int M, int OP, int SZ> static void op_unary(void) {
         r = (0 - d) & m;
         c.flag_c = c.flag_x = r != 0;
         c.flag_v = (d & r & msb) != 0;
-        c.flag_n = (r & msb) != 0;
-        c.flag_z = r == 0;
+        set_nz<SZ>(r);
         break;
     case UN_NEGX:
         r = (0 - d - c.flag_x) & m;
         c.flag_c = c.flag_x = ((d | r) & msb) != 0;
         c.flag_v = (d & r & msb) != 0;
-        c.flag_n = (r & msb) != 0;
-        if (r) c.flag_z = 0;
+        set_flag_n((r & msb) != 0);
+        clear_z_unless_zero(r);
         break;
     case UN_NOT: r = ~d & m; flags_logic<SZ>(r); break;
     default: r = 0; flags_logic<SZ>(0); break;
     }
     ea_write_back<M, SZ>(OP_REG0, a, r);
-    int t = M == EA_DN ? (SZ == 4 ? 6 : 4) : (SZ == 4 ? 12 : 8);
-    c.cycles_left -= t + ea_cycles(M, SZ);
+    c.cycles_left -= form_time(TIME_UNARY, M == EA_DN, SZ) + ea_cycles(M, SZ);
 }
 
 template <int M, int SZ> static void op_tst(void) {
@@ -37,7 +35,7 @@ template <int M, int SZ> static void op_tst(void) {
     uint32_t d, a = 0;
     if (!ea_read<M, SZ>(OP_REG0, d, a)) return;
     flags_logic<SZ>(d);
-    c.cycles_left -= 4 + ea_cycles(M, SZ);
+    c.cycles_left -= TIME_TST + ea_cycles(M, SZ);
 }
 
 /* TAS: test a byte and set its bit 7 in one indivisible read-modify-write. */
@@ -47,7 +45,7 @@ template <int M> static void op_tas(void) {
     if (!ea_read<M, 1>(OP_REG0, d, a)) return;
     flags_logic<1>(d);
     ea_write_back<M, 1>(OP_REG0, a, d | 0x80);
-    c.cycles_left -= M == EA_DN ? 4 : 10 + ea_cycles(M, 1);
+    c.cycles_left -= M == EA_DN ? TIME_TAS_REG : TIME_TAS_MEM + ea_cycles(M, 1);
 }
 
 template <int OP> static void install_unary(uint32_t base) {

@@ -24,6 +24,10 @@ constexpr uint16_t OP_MOVEQ_9_D6 = 0x7C09, OP_MOVE_W_A0_D0 = 0x3010, OP_MOVEQ_1_
 std::vector<uint8_t> memory(ADDRESS_MASK + 1);
 std::vector<uint32_t> byte_reads;
 
+// A device register: a word written here raises the interrupt level it holds,
+// from inside the bus callback, as the board's devices do.
+constexpr uint32_t IRQ_REGISTER = 0xF00000;
+
 }  // namespace
 
 extern "C" {
@@ -39,6 +43,10 @@ unsigned int m68k_read_memory_32(unsigned int a) {
 }
 void m68k_write_memory_8(unsigned int a, unsigned int v) { memory[a & ADDRESS_MASK] = (uint8_t)v; }
 void m68k_write_memory_16(unsigned int a, unsigned int v) {
+    if ((a & ADDRESS_MASK) == IRQ_REGISTER) {
+        m68k_set_irq(v & 7);
+        return;
+    }
     memory[a & ADDRESS_MASK] = (uint8_t)(v >> 8);
     memory[(a + 1) & ADDRESS_MASK] = (uint8_t)v;
 }
@@ -161,6 +169,23 @@ TEST_F(M68kFocused, LevelSixWaitsAtMaskSevenButLevelSevenIsTaken) {
     m68k_execute(1);
     EXPECT_EQ(reg(M68K_REG_PC), HANDLER);
     EXPECT_EQ(reg(M68K_REG_SR) & 0x0700, 0x0700u);
+}
+
+TEST_F(M68kFocused, InterruptRaisedByABusWriteIsTakenAfterThatInstruction) {
+    constexpr uint16_t OP_MOVE_W_IMM_ABS_L = 0x33FC;
+    put_code(CODE, {OP_MOVE_TO_SR, 0x2000, OP_MOVE_W_IMM_ABS_L, 0x0005, 0x00F0, 0x0000, OP_MOVEQ_9_D6,
+                    OP_BRA_BACK_2});
+    m68k_execute(1000);
+    EXPECT_EQ(reg(M68K_REG_D7), 1u) << "the handler ran in the same slice";
+    EXPECT_EQ(reg(M68K_REG_D6), 9u);
+    uint32_t sp = reg(M68K_REG_SP);
+    EXPECT_EQ(get32(sp - 4), CODE + 12u) << "it interrupted the instruction after the write";
+}
+
+TEST_F(M68kFocused, ExecuteWithoutCyclesRunsNothing) {
+    put_code(CODE, {OP_MOVEQ_1_D0});
+    EXPECT_EQ(m68k_execute(0), 0);
+    EXPECT_EQ(reg(M68K_REG_PC), CODE);
 }
 
 TEST_F(M68kFocused, StopWaitsUsingWholeSlicesUntilAnInterrupt) {

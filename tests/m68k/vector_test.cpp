@@ -1,6 +1,7 @@
 // Runs the public single-instruction vectors through the interpreter: one
 // test per file, comparing registers, SR, PC, every listed memory byte and the
 // cycle total, and printing per-file pass counts and the totals.
+#include <ctype.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -142,9 +143,10 @@ int detail_limit() {
     return e ? atoi(e) : 0;
 }
 
-// Files whose reference data the set itself calls doubtful: reported, not held
-// to the thresholds.
+// Files whose reference data the set itself calls doubtful: reported apart in
+// the totals. TAS's cycle counts are not held to the threshold.
 bool doubtful_file(const std::string& f) { return f == "TAS" || f == "TRAPV"; }
+bool untrusted_cycles(const std::string& f) { return f == "TAS"; }
 
 class VectorFile : public ::testing::TestWithParam<std::string> {
 protected:
@@ -192,10 +194,11 @@ TEST_P(VectorFile, MatchesReference) {
            r.passed, r.total, r.plain_passed, r.plain, r.faulting_passed, r.faulting, r.cycles_passed, r.total);
     results.push_back(r);
 
-    if (doubtful_file(file)) return;
     EXPECT_EQ(r.plain_passed, r.plain) << file << ": vectors without an address error must all pass";
     EXPECT_GE(r.faulting_passed * 100, r.faulting * 99) << file << ": address-error vectors below 99%";
-    EXPECT_GE(r.cycles_passed * 1000, r.total * 995) << file << ": cycle totals below 99.5%";
+    if (!untrusted_cycles(file)) {
+        EXPECT_GE(r.cycles_passed * 1000, r.total * 995) << file << ": cycle totals below 99.5%";
+    }
 }
 
 std::string param_name(const ::testing::TestParamInfo<std::string>& info) {
