@@ -10,6 +10,8 @@ constexpr size_t STATE_BODY_LENGTH_AT = 4;
 constexpr size_t STATE_CONTEXT_LENGTH_AT = 8;
 constexpr size_t STATE_ROM_HASH_AT = 16;
 constexpr size_t STATE_FINGERPRINT_AT = 24;
+// What a running DSP can be owed between calls: the odd 68000 cycle of a chunk.
+constexpr int32_t DSP_CREDIT_RUNNING_MAX = DSP_CYCLE_DIVISOR - 1;
 // Room for the 68000 context while it is checked, before anything is changed.
 constexpr size_t STATE_CONTEXT_SCRATCH_BYTES = 2048;
 
@@ -73,6 +75,10 @@ static bool saved_body_valid(const uint8_t* state) {
     // Between calls the run loop always leaves the phase below one sample.
     int32_t phase = SAVED(int32_t, state, sample_phase);
     if (phase < 0 || phase >= CYCLES_PER_SAMPLE) return false;
+    // A running DSP has spent its share by the end of every slice; a larger
+    // credit would hand it a burst that no run could have left owing.
+    if (!SAVED(int32_t, state, dsp.held_in_reset) && SAVED(int32_t, state, dsp_credit) > DSP_CREDIT_RUNNING_MAX)
+        return false;
     // The level goes to the 68000 as it is, so it must be the level rule's.
     int32_t sources[IRQ_LEVELS];
     for (int level = 0; level < IRQ_LEVELS; level++)

@@ -99,6 +99,7 @@ TEST(StateRestore, RefusalsLeaveTheMachineUntouched) {
         { "channel B rx count", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(duart.channel[1].rx_fifo.count), 513); } },
         { "sample phase negative", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(sample_phase), INT32_MIN); } },
         { "sample phase a whole sample", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(sample_phase), 1000); } },
+        { "running dsp owed a burst", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dsp_credit), 2); } },
         { "irq level not the rule's", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(irq_level), 7); } },
         { "irq level without its source", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(irq_level), 6); } },
         { "68000 context", [](std::vector<uint8_t>& s) {
@@ -126,10 +127,15 @@ TEST(StateRestore, RefusalsLeaveTheMachineUntouched) {
     EXPECT_EQ(pnx07_state_restore(machine.get(), good.data(), (int32_t)good.size()), 1);
 }
 
-TEST(StateRestore, UpperHalfOfTheContextLengthIsNotLookedAt) {
-    MachinePtr machine = make_machine(ROM_OF(counter));
+// Bytes 12 to 15 (the context length's upper half) are not looked at, and a
+// held DSP may be owed any credit.
+TEST(StateRestore, AcceptsWhatASaveCanHold) {
+    MachinePtr machine = make_run(ROM_OF(counter), 50);
+    ASSERT_EQ(machine->dsp_credit, (int32_t)machine->cpu_cycles);
     std::vector<uint8_t> state = save(machine.get());
     put<uint32_t>(state, 12, 0xA5A5A5A5);
+    EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
+    put<int32_t>(state, AT(dsp_credit), INT32_MAX);
     EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
 }
 
