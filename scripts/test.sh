@@ -24,7 +24,7 @@ summary=()
 # targets)
 # or that failed outside a test (a crash, a sanitizer report at exit).
 count_suite() {
-    local preset="$1" results="$2" junit="$3"
+    local preset="$1" results="$2"; shift 2
     local pass=0 fail=0 name file tests failures errors status
     while IFS='|' read -r name status; do
         [ -n "$name" ] || continue
@@ -53,7 +53,7 @@ count_suite() {
             echo "FAILED: $preset $name exited with an error after its tests"
             fail=$((fail + 1))
         fi
-    done < <(junit_cases "$junit")
+    done < <(for j in "$@"; do [ -s "$j" ] && junit_cases "$j"; done)
     suite_pass=$pass
     suite_fail=$fail
 }
@@ -77,14 +77,22 @@ for preset in "${presets[@]}"; do
     results="$here/build/test-results/$preset"
     rm -rf "$results"; mkdir -p "$results"
     junit="$results/ctest-junit.xml"
+    junit_gui="$results/ctest-junit-gui.xml"
     out="$results/gtest/"
     mkdir -p "$out"
     echo "=== $preset: tests"
     case "$preset" in
         win*)
+            # The dialog tests run on their own, with a wine server and desktop
+            # started inside their X display: a server started without one (by
+            # a console test with its own environment) leaves windows no driver.
             export GTEST_OUTPUT="xml:$(winepath -w "$out" 2>/dev/null)"
             xvfb-run -a -s "-screen 0 1280x1024x24" \
-                ctest --preset "$preset" -j "$jobs" --timeout 1800 --output-junit "$junit"
+                ctest --preset "$preset" -j "$jobs" --timeout 1800 -LE gui --output-junit "$junit"
+            wineserver -w
+            xvfb-run -a -s "-screen 0 1280x1024x24" \
+                ctest --preset "$preset" -j "$jobs" --timeout 1800 -L gui --output-junit "$junit_gui" \
+                --no-tests=ignore
             wineserver -w
             ;;
         *)
@@ -102,7 +110,7 @@ for preset in "${presets[@]}"; do
     # GoogleTest names the report after the program; on Windows without ".exe".
     for f in "$out"*.exe.xml; do [ -e "$f" ] && mv "$f" "${f%.exe.xml}.xml"; done
     mv "$out"*.xml "$results/" 2>/dev/null
-    count_suite "$preset" "$results" "$junit"
+    count_suite "$preset" "$results" "$junit" "$junit_gui"
     summary+=("$preset: $suite_pass passed, $suite_fail failed")
     total_pass=$((total_pass + suite_pass))
     total_fail=$((total_fail + suite_fail))
