@@ -209,4 +209,48 @@ TEST_F(ProbeObjects, SiteNeverAsksForChanges) {
     EXPECT_EQ(site->CompleteSkip(3), S_OK);
 }
 
+// The function in an object's interface table at the slot, as a plain COM call.
+template <class Function>
+Function SlotOf(IUnknown* object, int slot) {
+    return reinterpret_cast<Function>((*reinterpret_cast<void***>(object))[slot]);
+}
+
+// An engine built against the official headers calls the site by slot: three
+// of IUnknown, two of ISpEventSink, then the six of ISpTTSEngineSite.
+TEST_F(ProbeObjects, SiteAnswersInTheOfficialSlotOrder) {
+    typedef HRESULT(STDMETHODCALLTYPE * AddEventsFn)(void*, const SPEVENT*, ULONG);
+    typedef HRESULT(STDMETHODCALLTYPE * GetEventInterestFn)(void*, ULONGLONG*);
+    typedef DWORD(STDMETHODCALLTYPE * GetActionsFn)(void*);
+    typedef HRESULT(STDMETHODCALLTYPE * WriteFn)(void*, const void*, ULONG, ULONG*);
+    typedef HRESULT(STDMETHODCALLTYPE * GetRateFn)(void*, long*);
+    typedef HRESULT(STDMETHODCALLTYPE * GetVolumeFn)(void*, USHORT*);
+    typedef HRESULT(STDMETHODCALLTYPE * GetSkipInfoFn)(void*, SPVSKIPTYPE*, long*);
+    typedef HRESULT(STDMETHODCALLTYPE * CompleteSkipFn)(void*, long);
+
+    SPEVENT event = {};
+    EXPECT_EQ(SlotOf<AddEventsFn>(site, 3)(site, &event, 1), S_OK);
+    ULONGLONG interest = ~0ull;
+    EXPECT_EQ(SlotOf<GetEventInterestFn>(site, 4)(site, &interest), S_OK);
+    EXPECT_EQ(interest, 0u);
+    EXPECT_EQ(SlotOf<GetActionsFn>(site, 5)(site), static_cast<DWORD>(SPVES_CONTINUE));
+    const BYTE data[5] = {};
+    ULONG written = 0;
+    EXPECT_EQ(SlotOf<WriteFn>(site, 6)(site, data, 5, &written), S_OK);
+    EXPECT_EQ(written, 5u);
+    EXPECT_EQ(ProbeSiteAudioLength(site), 5u);
+    long rate = -1;
+    EXPECT_EQ(SlotOf<GetRateFn>(site, 7)(site, &rate), S_OK);
+    EXPECT_EQ(rate, 0);
+    USHORT volume[2] = {7, 7};  // a wider store would reach the second unit
+    EXPECT_EQ(SlotOf<GetVolumeFn>(site, 8)(site, volume), S_OK);
+    EXPECT_EQ(volume[0], 100);
+    EXPECT_EQ(volume[1], 7);
+    SPVSKIPTYPE type = static_cast<SPVSKIPTYPE>(0);
+    long items = -1;
+    EXPECT_EQ(SlotOf<GetSkipInfoFn>(site, 9)(site, &type, &items), S_OK);
+    EXPECT_EQ(type, SPVST_SENTENCE);
+    EXPECT_EQ(items, 0);
+    EXPECT_EQ(SlotOf<CompleteSkipFn>(site, 10)(site, 1), S_OK);
+}
+
 }  // namespace

@@ -45,6 +45,41 @@ TEST(ReportLineTest, ResultLineShowsEveryField) {
                  L"Speak=0x8004503A bytes=123456 dur=6.17s\n");
 }
 
+// Names that do not fit the 64- and 16-unit conversion buffers give the
+// conversion-error line with the row's index, and the row counts as failed.
+TEST(ReportLineTest, RowLineConvertsNamesOrSaysWhyNot) {
+    const std::string id63(63, 'i'), id64(64, 'i'), tag15(15, 't'), tag16(16, 't');
+    struct Case {
+        const char* voiceId;
+        const char* firmwareTag;
+        bool pass;
+        bool counted;
+        std::wstring line;
+    };
+    const std::wstring notConverted = L"[FAIL] <name conversion error for voice index 7, GetLastError=122>\n";
+    const std::wstring tail = L"(Quiet Quinn, Female) : SetToken=0x00000000 Format=0x00000000(ok) Speak=0x00000001 "
+                              L"bytes=40000 dur=2.00s\n";
+    const Case cases[] = {
+        {"quinn", "v20", true, true, L"[PASS] quinn    / v20  " + tail},
+        {"quinn", "v20", false, false, L"[FAIL] quinn    / v20  " + tail},
+        {id63.c_str(), tag15.c_str(), true, true,
+         L"[PASS] " + std::wstring(63, L'i') + L" / " + std::wstring(15, L't') + L" " + tail},
+        {id64.c_str(), "v20", true, false, notConverted},
+        {"quinn", tag16.c_str(), true, false, notConverted},
+        {id64.c_str(), tag16.c_str(), true, false, notConverted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.voiceId) + " / " + c.firmwareTag);
+        VoiceEntry entry = VoiceTable[8];
+        entry.voiceId = c.voiceId;
+        entry.firmwareTag = c.firmwareTag;
+        ProbeResult result = {&entry, 0, 0, S_FALSE, true, 40000, 2.0, c.pass};
+        ReportLine line;
+        EXPECT_EQ(FormatRowLine(line, 7, result), c.counted);
+        EXPECT_EQ(std::wstring(line.text), c.line);
+    }
+}
+
 // The report goes into a pipe whose reader leaves once the writer has
 // connected, so the text cannot arrive; the open itself succeeds.
 TEST(ReportFileTest, TextThatDoesNotArriveIsNoWrittenReport) {

@@ -170,6 +170,32 @@ TEST_F(ToolTest, NoEngineBesideTheToolLeavesTheSearchToTheLoader) {
     EXPECT_FALSE(FileExists(ReportPath()));
 }
 
+// The console shows what the runtime cannot convert as '?' and goes on, so the
+// failure line still shows after a path with such units.
+TEST_F(ToolTest, UnconvertibleUnitsInThePathLeaveTheFailureLineShown) {
+    std::wstring folder = scratch / L"\u65e5\u672c";  // two units above U+00FF
+    std::wstring argument = folder + L"\\PhonaraPnx07SAPI.dll";
+    std::string shown = Narrow(scratch.path()) + "\\??\\PhonaraPnx07SAPI.dll";
+    ToolRun run = Run(L"\"" + argument + L"\"");
+    EXPECT_EQ(run.exitCode, 1u);
+    std::vector<std::string> expected = Header(shown);
+    expected.push_back("FAIL: LoadLibrary(" + shown + ") -> " + std::to_string(ERROR_MODULE_MISSING));
+    EXPECT_EQ(SplitLines(run.output), expected);
+}
+
+// The report keeps the text whole, in UTF-8: here a two-byte and two three-byte characters.
+TEST_F(ToolTest, ReportHoldsNonAsciiPathsInUtf8) {
+    std::wstring folder = scratch / L"zo\u00eb-\u65e5\u672c";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    std::wstring movedTool = folder + L"\\" + FileNameOf(tool);
+    ASSERT_TRUE(CopyFileW(tool.c_str(), movedTool.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(HostPath(PNX07_STANDIN_ENGINE_PATH).c_str(), (folder + L"\\" + ENGINE_FILE).c_str(), FALSE));
+    ToolRun run = RunProgram(movedTool, L"", scratch.path());
+    EXPECT_EQ(run.exitCode, 0u);
+    std::string engine = Narrow(scratch.path()) + "\\zo\xC3\xAB-\xE6\x97\xA5\xE6\x9C\xAC\\PhonaraPnx07SAPI.dll";
+    EXPECT_EQ(ReportLines(ReportPath()), AllPassingReport(engine));
+}
+
 TEST_F(ToolTest, LibraryWithoutTheExportEndsAfterTheHeader) {
     std::wstring library = HostPath(PNX07_NO_EXPORT_LIBRARY_PATH);
     ToolRun run = Run(L"\"" + library + L"\"");

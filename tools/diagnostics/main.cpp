@@ -1,5 +1,6 @@
 // The diagnostics tool: loads the speech engine library, probes every voice
 // of the voice table, prints and writes the report; exit code 1 on any failure.
+#include "console.h"
 #include "engine_contract.h"
 #include "paths.h"
 #include "probe.h"
@@ -17,8 +18,6 @@ const wchar_t BUILD_LABEL[] = L"x86 (32-bit)";
 #endif
 
 const wchar_t ENGINE_DEFAULT[] = L"engine default (beside DLL)";
-constexpr int VOICE_ID_UNITS = 64;
-constexpr int FIRMWARE_TAG_UNITS = 16;
 constexpr int EXIT_PASSED = 0;
 constexpr int EXIT_FAILED = 1;
 
@@ -59,7 +58,7 @@ int wmain(int argc, wchar_t** argv) {
         DWORD error = GetLastError();
         FormatLine(line, L"FAIL: LoadLibrary(%ls) -> %lu\n", libraryPath.c_str(), error);
         AppendLine(report, line);
-        wprintf(L"%ls", report.c_str());
+        ConsolePrint(report.c_str());
         CoUninitialize();
         return EXIT_FAILED;
     }
@@ -68,7 +67,7 @@ int wmain(int argc, wchar_t** argv) {
     if (getClassObject == nullptr) {
         FormatLine(line, L"FAIL: DllGetClassObject not exported\n");
         AppendLine(report, line);
-        wprintf(L"%ls", report.c_str());
+        ConsolePrint(report.c_str());
         FreeLibrary(library);
         CoUninitialize();
         return EXIT_FAILED;
@@ -77,38 +76,25 @@ int wmain(int argc, wchar_t** argv) {
     int passed = 0;
     int failed = 0;
     for (int index = 0; index < VOICE_COUNT; ++index) {
-        const VoiceEntry& entry = VoiceTable[index];
-        ProbeResult result = ProbeVoice(getClassObject, entry);
-
-        wchar_t voiceId[VOICE_ID_UNITS] = {};
-        wchar_t firmwareTag[FIRMWARE_TAG_UNITS] = {};
-        int voiceUnits = MultiByteToWideChar(CP_UTF8, 0, entry.voiceId, -1, voiceId, VOICE_ID_UNITS);
-        int tagUnits = MultiByteToWideChar(CP_UTF8, 0, entry.firmwareTag, -1, firmwareTag, FIRMWARE_TAG_UNITS);
-        if (voiceUnits == 0 || tagUnits == 0) {
-            FormatLine(line, L"[FAIL] <name conversion error for voice index %d, GetLastError=%lu>\n", index,
-                       GetLastError());
-            ++failed;
-        } else {
-            FormatResultLine(line, result, voiceId, firmwareTag);
-            if (result.pass) ++passed;
-            else ++failed;
-        }
+        ProbeResult result = ProbeVoice(getClassObject, VoiceTable[index]);
+        if (FormatRowLine(line, index, result)) ++passed;
+        else ++failed;
         AppendLine(report, line);
-        wprintf(L"%ls", line.text);
+        ConsolePrint(line.text);
     }
 
     FormatLine(line, L"\nSummary: %d/%d voices passed\n", passed, passed + failed);
     AppendLine(report, line);
-    wprintf(L"%ls", line.text);
+    ConsolePrint(line.text);
 
     FreeLibrary(library);
     CoUninitialize();
 
     std::wstring reportPath = ResolveReportPath();
     if (WriteReportFile(reportPath, report)) {
-        wprintf(L"\nReport written to: %ls\n", reportPath.c_str());
+        wprintf(L"\nReport written to: %ls\n", ConsoleText(reportPath.c_str()).c_str());
     } else {
-        wprintf(L"\nWARNING: could not write report to %ls\n", reportPath.c_str());
+        wprintf(L"\nWARNING: could not write report to %ls\n", ConsoleText(reportPath.c_str()).c_str());
     }
     return failed != 0 ? EXIT_FAILED : EXIT_PASSED;
 }

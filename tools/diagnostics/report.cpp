@@ -1,10 +1,17 @@
-// Report lines formatted into a fixed buffer, and the report file written by
-// the runtime's UTF-8 text mode (byte-order mark, LF stored as CR LF).
+// Report lines formatted into a fixed buffer, the line of each probed row, and
+// the report file written by the runtime's UTF-8 text mode (BOM, LF stored as CR LF).
 #include "report.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+
+namespace {
+
+constexpr int VOICE_ID_UNITS = 64;
+constexpr int FIRMWARE_TAG_UNITS = 16;
+
+}  // namespace
 
 void FormatLine(ReportLine& line, const wchar_t* format, ...) {
     va_list args;
@@ -26,6 +33,21 @@ void FormatResultLine(ReportLine& line, const ProbeResult& result, const wchar_t
                result.entry->gender, static_cast<unsigned>(result.setTokenHr),
                static_cast<unsigned>(result.formatHr), result.formatOk ? L"ok" : L"BAD",
                static_cast<unsigned>(result.speakHr), result.bytes, result.seconds);
+}
+
+bool FormatRowLine(ReportLine& line, int index, const ProbeResult& result) {
+    wchar_t voiceId[VOICE_ID_UNITS] = {};
+    wchar_t firmwareTag[FIRMWARE_TAG_UNITS] = {};
+    // The second name is converted also when the first fails; the error is taken after both.
+    int voiceUnits = MultiByteToWideChar(CP_UTF8, 0, result.entry->voiceId, -1, voiceId, VOICE_ID_UNITS);
+    int tagUnits = MultiByteToWideChar(CP_UTF8, 0, result.entry->firmwareTag, -1, firmwareTag, FIRMWARE_TAG_UNITS);
+    if (voiceUnits == 0 || tagUnits == 0) {
+        FormatLine(line, L"[FAIL] <name conversion error for voice index %d, GetLastError=%lu>\n", index,
+                   GetLastError());
+        return false;
+    }
+    FormatResultLine(line, result, voiceId, firmwareTag);
+    return result.pass;
 }
 
 void AppendLine(std::wstring& report, const ReportLine& line) { report.append(line.text); }

@@ -21,6 +21,11 @@ void FormatLine(ReportLine& line, const wchar_t* format, ...);
 void FormatResultLine(ReportLine& line, const ProbeResult& result, const wchar_t* voiceId,
                       const wchar_t* firmwareTag);
 
+// The line of one probed row, with its index in the table: the result line,
+// or the conversion-error line when its names do not fit their buffers. True
+// when the row counts as passed.
+bool FormatRowLine(ReportLine& line, int index, const ProbeResult& result);
+
 // Appends the line up to its terminator.
 void AppendLine(std::wstring& report, const ReportLine& line);
 
