@@ -177,13 +177,28 @@ TEST_F(DuartCounterTest, OneStepOverManyPeriodsSignalsOnceAndReloadsAboveZero) {
     EXPECT_EQ(irqs, std::vector<int32_t>{1});
 }
 
+struct ReloadCase {
+    uint8_t ctur, ctlr;   // preload written after the start
+    int32_t reloaded;
+};
+
+const ReloadCase reload_cases[] = {
+    {0x00, 0x64, 200},       // 2 x 100
+    {0x01, 0x00, 512},       // 2 x 256
+    {0x00, 0x00, 0x20000},   // a preload of 0 reloads 2 x 0x10000
+};
+
 TEST_F(DuartCounterTest, TimerReloadReadsThePreloadAfresh) {
-    start(0x60, 0x00, 0x0A);             // 20 ticks
-    wr(DUART_REG_CTLR, 0x64);            // takes effect at the reload
-    EXPECT_EQ(d.counter_value, 20);
-    duart_step_counter(&d, 55);          // 20.27 ticks: expiry, reload with 2 x 100
-    EXPECT_EQ(d.counter_ready, 1);
-    EXPECT_EQ(d.counter_value, 200);
+    for (const ReloadCase& c : reload_cases) {
+        duart_reset(&d);
+        start(0x60, 0x00, 0x0A);         // 20 ticks
+        wr(DUART_REG_CTUR, c.ctur);      // takes effect at the reload
+        wr(DUART_REG_CTLR, c.ctlr);
+        EXPECT_EQ(d.counter_value, 20);
+        duart_step_counter(&d, 55);      // 20.27 ticks: expiry at exactly 0, one reload
+        EXPECT_EQ(d.counter_ready, 1);
+        EXPECT_EQ(d.counter_value, c.reloaded) << std::hex << "preload 0x" << (int)c.ctur << (int)c.ctlr;
+    }
 }
 
 TEST_F(DuartCounterTest, StopCounterReadInTimerModeClearsReadyButKeepsCounting) {

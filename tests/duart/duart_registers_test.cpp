@@ -277,6 +277,8 @@ TEST_F(DuartTest, OutputPortSetAndResetChangeExactlyTheirBits) {
     EXPECT_EQ(d.opr, 0xC0);
     wr(DUART_REG_STOP_ROPR, 0x00);
     EXPECT_EQ(d.opr, 0xC0);
+    wr(DUART_REG_STOP_ROPR, 0x4F);   // resetting bits that are already clear leaves them clear
+    EXPECT_EQ(d.opr, 0x80);
     // The write side does not touch the counter the read side commands.
     EXPECT_EQ(d.counter_running, 0);
     EXPECT_EQ(d.counter_value, 0);
