@@ -88,19 +88,10 @@ M68K_INLINE void step(void) {
     m68k_op_table[c.ir]();
 }
 
-int m68k_execute(int cycles) {
+/* The instruction loop, out of line so that a waiting CPU's call below saves
+ * no registers. */
+__attribute__((noinline)) static int execute_running(int cycles, int spent) {
     M68kCpu& c = m68k_cpu;
-    int spent = 0;
-    if (c.reset_pending) {
-        c.reset_pending = 0;
-        if (cycles <= M68K_RESET_CYCLES) {
-            m68k_update_attention();
-            return M68K_RESET_CYCLES;
-        }
-        spent = M68K_RESET_CYCLES;
-        cycles -= M68K_RESET_CYCLES;
-    }
-    if (cycles <= 0) return spent;
     c.cycles_left = cycles;
     c.cycles_held = 0;
     if (c.pc & 1) m68k_jump_odd(c.pc, 0, c.pc);
@@ -120,6 +111,36 @@ int m68k_execute(int cycles) {
         if (c.cycles_left <= 0) break;
     }
     return spent + cycles - c.cycles_left;
+}
+
+int m68k_execute(int cycles) {
+    M68kCpu& c = m68k_cpu;
+    int spent = 0;
+    if (c.reset_pending) {
+        c.reset_pending = 0;
+        if (cycles <= M68K_RESET_CYCLES) {
+            m68k_update_attention();
+            return M68K_RESET_CYCLES;
+        }
+        spent = M68K_RESET_CYCLES;
+        cycles -= M68K_RESET_CYCLES;
+    }
+    if (cycles <= 0) return spent;
+    /* Waiting in STOP (or halted) with no interrupt to take and no trace due:
+     * the whole request passes, and the CPU is left as the attention path of
+     * execute_running would leave it. */
+    if (c.stopped && !c.trace_armed && !(c.pc & 1)) {
+        uint32_t mask = (c.sr_system >> 8) & 7;
+        uint32_t level = c.irq_level & 7;
+        uint32_t irq = level > mask || level == 7;
+        if (c.halted || !irq) {
+            c.cycles_left = 0;
+            c.cycles_held = 0;
+            c.attention = c.halted | c.stopped | (c.sr_system & M68K_SR_T) | irq;
+            return spent + cycles;
+        }
+    }
+    return execute_running(cycles, spent);
 }
 
 void m68k_set_irq(unsigned int level) {
