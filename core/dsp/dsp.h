@@ -119,6 +119,16 @@ extern DSP_TABLE_VISIBILITY uint8_t dsp_op7f_class[DSP_GROUP_7F_CODES];  // by b
 extern DSP_TABLE_VISIBILITY uint8_t dsp_op7f_cycles[DSP_GROUP_7F_CODES];
 extern DSP_TABLE_VISIBILITY int dsp_tables_built;
 
+// The same decode for the step, class and cycles side by side so that one
+// load finds both; built with the tables above. A word of class 0 counts its
+// cost alone, 1 cycle; the 0x7F entry counts 0 and leads to dsp_op7f_decode.
+struct DspDecode {
+    uint8_t op_class;
+    uint8_t cycles;
+};
+extern DSP_TABLE_VISIBILITY DspDecode dsp_op_decode[256];
+extern DSP_TABLE_VISIBILITY DspDecode dsp_op7f_decode[DSP_GROUP_7F_CODES];
+
 void dsp_build_tables(void);
 
 // Clears the record, loads min(words, 4096) program words from image at address 0,
@@ -132,3 +142,8 @@ void dsp_reset(Dsp* dsp);
 // Executes one instruction (after the interrupt entry, when one is due) and
 // returns the DSP cycles it took, at least 1.
 int32_t dsp_step(Dsp* dsp);
+
+// Steps while budget is above 0, taking each step's cycles from it, and
+// returns what is left (0 or less; budget itself when it was 0 or less):
+// the same as `while (budget > 0) budget -= dsp_step(dsp);`.
+int32_t dsp_run(Dsp* dsp, int32_t budget);

@@ -1,10 +1,17 @@
-// dsp_step: the interrupt entry, the fetch and decode of one instruction and
-// the effect of every instruction class.
+// dsp_step and dsp_run: the interrupt entry, the fetch and decode of each
+// instruction and the effect of every instruction class, in one step loop.
 #include "dsp.h"
 #include "dsp_operand.h"
 
-#define DSP_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define DSP_NOINLINE __attribute__((noinline))
+// The step loop holds the addresses of its labels, so it is never inlined;
+// each class's code ends with its own copy of the next fetch and jump, which
+// GCC's cross-jumping would merge back into one.
+#if defined(__clang__)
+#  define DSP_STEP_LOOP __attribute__((noinline))
+#else
+#  define DSP_STEP_LOOP __attribute__((noinline, optimize("no-crossjumping")))
+#endif
 
 namespace {
 
@@ -49,375 +56,470 @@ DSP_INLINE void dsp_set_dp(Dsp* dsp, unsigned bit)
                          : (uint16_t)((dsp->st & ~DSP_ST_DP) | DSP_ST_ONES);
 }
 
-// acc += v (wrapping at 32 bits), then the overflow rule.
-DSP_INLINE void dsp_add_to_acc(Dsp* dsp, int32_t v)
-{
-    dsp->acc_before = dsp->acc;
-    dsp->acc = dsp_wrap((uint32_t)dsp->acc + (uint32_t)v);
-    dsp_add_overflow(dsp, v);
-}
-
-// acc -= v (wrapping at 32 bits), then the overflow rule.
-DSP_INLINE void dsp_sub_from_acc(Dsp* dsp, int32_t v)
-{
-    dsp->acc_before = dsp->acc;
-    dsp->acc = dsp_wrap((uint32_t)dsp->acc - (uint32_t)v);
-    dsp_sub_overflow(dsp, v);
-}
-
 DSP_INLINE int32_t dsp_multiply(int32_t t, int32_t v)
 {
     int32_t product = t * v;    // 16 x 16 bits: never overflows 32
     return product == DSP_PRODUCT_MIN_SQUARE ? DSP_PRODUCT_WRAPPED : product;
 }
 
-// The word after a two-word instruction, as a program address.
-DSP_INLINE uint16_t dsp_target(const Dsp* dsp, unsigned pc)
-{
-    return (uint16_t)(dsp->program[pc & DSP_PROGRAM_MASK] & DSP_PROGRAM_MASK);
-}
-
-// The step's cycles: entry cycles plus base, base once more for a taken
-// conditional branch, and never 0.
-DSP_INLINE int32_t dsp_cycles(int32_t entry, int32_t base, int32_t taken)
-{
-    int32_t cycles = entry + (taken ? 2 * base : base);
-    return cycles ? cycles : 1;
-}
-
 // The interrupt entry is held back for one instruction after MPY, MPYK and
-// the word 0x7F82, and by INTM.
-DSP_INLINE bool dsp_interrupt_due(const Dsp* dsp)
+// the word 0x7F82 (op, the word executed last), and by INTM.
+DSP_INLINE bool dsp_interrupt_due(uint16_t st, unsigned op)
 {
-    unsigned op = dsp->opcode;
     unsigned high = op >> 8;
-    return !(dsp->st & DSP_ST_INTM) && high != DSP_WORD_MPY_HIGH &&
+    return !(st & DSP_ST_INTM) && high != DSP_WORD_MPY_HIGH &&
            (high & DSP_WORD_MPYK_MASK) != DSP_WORD_MPYK_HIGH && op != DSP_WORD_EINT;
 }
 
-// The instructions that call the board run out of line, so that the common
-// path keeps no registers across calls.
-DSP_NOINLINE int32_t dsp_exec_in(Dsp* dsp, int32_t cycles)
+// The cycles the interrupt entry adds to the step of the word it leads to.
+// dsp_op_decode counts a word of no effect as 1 cycle, its cost alone; after
+// an entry such a word adds nothing to the entry's own cycles.
+DSP_INLINE int32_t dsp_entry_cycles(unsigned word)
+{
+    unsigned high = word >> 8;
+    unsigned base = high == DSP_GROUP_7F ? dsp_op7f_cycles[word & DSP_GROUP_CODE_MASK] : dsp_op_cycles[high];
+    return base == 0 ? DSP_INT_CYCLES - 1 : DSP_INT_CYCLES;
+}
+
+// The address of the instruction just fetched, when pc is the one after it.
+DSP_INLINE unsigned dsp_fetched_at(unsigned pc) { return (pc - 1u) & DSP_PROGRAM_MASK; }
+
+// IN, OUT and BIOZ reach the board through a callback. They finish their
+// step on the record alone, which the step loop brings up to date before
+// them and reads back after, so a callback sees the record as the step
+// leaves it and may change it. Each returns the cycles it adds to the base
+// cycles that its step has already counted.
+DSP_NOINLINE int32_t dsp_exec_in(Dsp* dsp)
 {
     // The callback runs before the destination address is formed.
     uint16_t w = dsp->in_callback(dsp->user, dsp_port(dsp->opcode));
     dsp->alu = w;
     dsp_store_operand(dsp, w);
-    return cycles;
+    return 0;
 }
 
-DSP_NOINLINE int32_t dsp_exec_out(Dsp* dsp, int32_t cycles)
+DSP_NOINLINE int32_t dsp_exec_out(Dsp* dsp)
 {
     dsp_fetch_operand(dsp, 0, false);
     dsp->out_callback(dsp->user, dsp_port(dsp->opcode), (uint16_t)dsp->alu);
-    return cycles;
+    return 0;
 }
 
-DSP_NOINLINE int32_t dsp_exec_bioz(Dsp* dsp, int32_t entry, int32_t base)
+DSP_NOINLINE int32_t dsp_exec_bioz(Dsp* dsp, int32_t base)
 {
     dsp_branch_if(dsp, dsp->bio_callback(dsp->user) != 0);
-    return dsp_cycles(entry, base, dsp->branch_taken);
+    return dsp->branch_taken ? base : 0;
 }
 
-// Fetches, decodes and executes one instruction; entry is the cycles already
-// spent on an interrupt entry in this step (a constant at each call).
-DSP_INLINE int32_t dsp_execute(Dsp* dsp, int32_t entry)
+// The start of a step: the interrupt entry when one is due (watched for only
+// when watch), the fetch, the decode and the jump to the class's code.
+#define DSP_NEXT_STEP()                                                                 \
+    do {                                                                                \
+        if ((single || watch) && DSP_UNLIKELY(dsp->int_request) &&                      \
+            dsp_interrupt_due(dsp->st, word)) {                                         \
+            dsp->int_request = 0;                                                       \
+            dsp->st |= DSP_ST_INTM | DSP_ST_ONES;                                       \
+            dsp_push(dsp, (uint16_t)(pc & DSP_PROGRAM_MASK));                           \
+            pc = DSP_INT_VECTOR;                                                        \
+            budget -= dsp_entry_cycles(program[DSP_INT_VECTOR]);                        \
+        }                                                                               \
+        word = program[single ? pc & DSP_PROGRAM_MASK : pc];                            \
+        if (single) {                                                                   \
+            dsp->inst_addr = (uint16_t)pc;                                              \
+            dsp->opcode = (uint16_t)word;                                               \
+            dsp->branch_taken = 0;                                                      \
+        }                                                                               \
+        pc = (pc + 1) & DSP_PROGRAM_MASK;                                               \
+        decode = dsp_op_decode[word >> 8];                                              \
+        budget -= decode.cycles;                                                        \
+        goto *handlers[decode.op_class];                                                \
+    } while (0)
+
+// The end of a step: the next one, or the end of the run. After a jump
+// (DSP_END_JUMP) the address of the instruction is in inst; else it is the
+// one before pc.
+#define DSP_END_STEP                                    \
+    do {                                                \
+        if (single || budget <= 0) goto done;           \
+        DSP_NEXT_STEP();                                \
+    } while (0)
+#define DSP_END_JUMP                                    \
+    do {                                                \
+        if (single || budget <= 0) goto done_jump;      \
+        DSP_NEXT_STEP();                                \
+    } while (0)
+
+// IN, OUT and BIOZ: the locals go to the record, the step finishes there
+// (exec gives its further cycles), and the locals are read back. A run ends
+// here, with the record up to date, when the budget is spent, and returns
+// early to dsp_run when the callback has left a pc wider than 12 bits or,
+// when the run does not watch for interrupts, raised a request.
+#define DSP_CALLBACK_STEP(exec)                                                         \
+    do {                                                                                \
+        dsp->pc = (uint16_t)pc;                                                         \
+        dsp->acc = acc;                                                                 \
+        if (!single) {                                                                  \
+            dsp->inst_addr = (uint16_t)dsp_fetched_at(pc);                              \
+            dsp->opcode = (uint16_t)word;                                               \
+            dsp->branch_taken = 0;                                                      \
+        }                                                                               \
+        budget -= exec;                                                                 \
+        if (single) return -budget;                                                     \
+        if (budget <= 0 || dsp->pc > DSP_PROGRAM_MASK || (!watch && dsp->int_request))  \
+            return budget;                                                              \
+        pc = dsp->pc;                                                                   \
+        word = dsp->opcode;                                                             \
+        page = dsp_page(dsp->st);                                                       \
+        acc = dsp->acc;                                                                 \
+        DSP_NEXT_STEP();                                                                \
+    } while (0)
+
+// Runs steps until budget is spent and returns what is left, or, when
+// single, runs one step from a budget of 0 and returns its cycles.
+// A run keeps pc, the word and acc in locals, with the data page of DP
+// (LDPK, LDP and LST change it); every other field is read and written in
+// the record where the instruction touches it. The locals go to the record
+// before each callback and at the end, and so do the fields that every step
+// rewrites: inst_addr (the address before pc, or inst after a jump), opcode
+// and branch_taken. A single step writes inst_addr, opcode and branch_taken
+// at the fetch and forms the page where it is used.
+// Every step leaves pc 12 bits wide. A single step takes pc as the record
+// holds it; a run starts from a 12-bit pc only (dsp_run sees to it). When a
+// run does not watch, int_request is 0 at its start, and only a callback can
+// raise it.
+// Each class's code ends by going straight on to the next step's fetch and
+// jump, one copy per class, which keeps the jumps apart for the branch
+// predictor and the locals in registers.
+template <bool single, bool watch>
+DSP_STEP_LOOP int32_t dsp_run_steps(Dsp* dsp, int32_t budget)
 {
-    unsigned pc = dsp->pc;
-    dsp->inst_addr = (uint16_t)pc;
-    unsigned word = dsp->program[pc & DSP_PROGRAM_MASK];
-    dsp->opcode = (uint16_t)word;
-    pc = (pc + 1) & DSP_PROGRAM_MASK;
-    dsp->pc = (uint16_t)pc;
+    uint16_t* const program = dsp->program;
+    size_t pc = dsp->pc;                    // pc and word index tables as they stand
+    if (!single && pc > DSP_PROGRAM_MASK) __builtin_unreachable();
+    unsigned inst = 0;                      // after a jump: the address of the instruction
+    size_t word = dsp->opcode;
+    unsigned page = single ? 0 : dsp_page(dsp->st);
+    const auto data_page = [&] { return single ? dsp_page(dsp->st) : page; };
+    int32_t acc = dsp->acc;
+    int32_t taken = 0;
+    bool condition;
+    DspDecode decode;
 
-    unsigned high = word >> 8;
-    unsigned op_class, base;
-    if (DSP_UNLIKELY(high == DSP_GROUP_7F)) {
-        op_class = dsp_op7f_class[word & DSP_GROUP_CODE_MASK];
-        base = dsp_op7f_cycles[word & DSP_GROUP_CODE_MASK];
-    } else {
-        op_class = dsp_op_class[high];
-        base = dsp_op_cycles[high];
-    }
-    dsp->branch_taken = 0;
+    // The code of each class, in class order.
+    static const void* const handlers[DSP_OP_CLASSES] = {
+        &&op_none, &&op_add, &&op_sub, &&op_lac, &&op_sar0, &&op_sar1, &&op_lar0, &&op_lar1, &&op_in,
+        &&op_out, &&op_sacl, &&op_sach, &&op_addh, &&op_adds, &&op_subh, &&op_subs, &&op_subc, &&op_zalh,
+        &&op_zals, &&op_tblr, &&op_mar, &&op_dmov, &&op_lt, &&op_ltd, &&op_lta, &&op_mpy, &&op_ldpk, &&op_ldp,
+        &&op_lark0, &&op_lark1, &&op_xor, &&op_and, &&op_or, &&op_lst, &&op_sst, &&op_tblw, &&op_lack,
+        &&op_group_7f, &&op_mpyk, &&op_banz, &&op_bv, &&op_bioz, &&op_call, &&op_b, &&op_blz, &&op_blez,
+        &&op_bgz, &&op_bgez, &&op_bnz, &&op_bz, &&op_nop, &&op_dint, &&op_eint, &&op_abs, &&op_zac, &&op_rovm,
+        &&op_sovm, &&op_cala, &&op_ret, &&op_pac, &&op_apac, &&op_spac, &&op_push, &&op_pop,
+    };
+    static_assert(DSP_OP_CLASSES == 64, "one label per class");
 
-    const int32_t cycles = entry + (int32_t)base;
+    DSP_NEXT_STEP();
 
-    // The tables hold classes 0-63 only, and every one has its case: the mask
-    // lets the switch go without a range check.
-    static_assert(DSP_OP_CLASSES == 64, "one case per class");
-    switch (op_class & (DSP_OP_CLASSES - 1)) {
-    case DSP_OP_ADD:
-        dsp_fetch_operand(dsp, dsp_shift(word), true);
-        dsp_add_to_acc(dsp, dsp->alu);
-        return cycles;
-    case DSP_OP_SUB:
-        dsp_fetch_operand(dsp, dsp_shift(word), true);
-        dsp_sub_from_acc(dsp, dsp->alu);
-        return cycles;
-    case DSP_OP_LAC:
-        dsp_fetch_operand(dsp, dsp_shift(word), true);
-        dsp->acc = dsp->alu;
-        return cycles;
-    case DSP_OP_SAR0:
-    case DSP_OP_SAR1:
-        dsp_store_ar(dsp, dsp_register(word));
-        return cycles;
-    case DSP_OP_LAR0:
-    case DSP_OP_LAR1:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->ar[dsp_register(word)] = (uint16_t)dsp->alu;
-        return cycles;
-    case DSP_OP_IN:
-        return dsp_exec_in(dsp, cycles);
-    case DSP_OP_OUT:
-        return dsp_exec_out(dsp, cycles);
-    case DSP_OP_SACL:
-        dsp_store_operand(dsp, (uint16_t)dsp->acc);
-        return cycles;
-    case DSP_OP_SACH:
-        dsp_store_operand(dsp, (uint16_t)(((uint32_t)dsp->acc << dsp_port(word)) >> DSP_HALF_SHIFT));
-        return cycles;
-    case DSP_OP_ADDH: {
-        dsp->acc_before = dsp->acc;
-        dsp_fetch_operand(dsp, 0, false);
-        uint32_t old_high = (uint32_t)dsp->acc >> DSP_HALF_SHIFT;
-        uint32_t new_high = (old_high + (uint32_t)dsp->alu) & 0xFFFFu;
-        uint32_t low = (uint32_t)dsp->acc & 0xFFFFu;
+    op_add:
+        dsp_add_to(dsp, acc, dsp_fetch_by(dsp, word, data_page(), dsp_shift(word), true));
+        DSP_END_STEP;
+    op_sub:
+        dsp_sub_from(dsp, acc, dsp_fetch_by(dsp, word, data_page(), dsp_shift(word), true));
+        DSP_END_STEP;
+    op_lac:
+        acc = dsp_fetch_by(dsp, word, data_page(), dsp_shift(word), true);
+        DSP_END_STEP;
+    op_sar0:
+    op_sar1:
+        dsp_store_ar_by(dsp, word, data_page(), dsp_register(word));
+        DSP_END_STEP;
+    op_lar0:
+    op_lar1:
+        dsp->ar[dsp_register(word)] = (uint16_t)dsp_fetch_by(dsp, word, data_page(), 0, false);
+        DSP_END_STEP;
+    op_in:
+        DSP_CALLBACK_STEP(dsp_exec_in(dsp));
+    op_out:
+        DSP_CALLBACK_STEP(dsp_exec_out(dsp));
+    op_bioz:
+        DSP_CALLBACK_STEP(dsp_exec_bioz(dsp, decode.cycles));
+    op_sacl:
+        dsp_store_by(dsp, word, data_page(), (uint16_t)acc);
+        DSP_END_STEP;
+    op_sach:
+        dsp_store_by(dsp, word, data_page(), (uint16_t)(((uint32_t)acc << dsp_port(word)) >> DSP_HALF_SHIFT));
+        DSP_END_STEP;
+    op_addh: {
+        dsp->acc_before = acc;
+        uint32_t v = (uint32_t)dsp_fetch_by(dsp, word, data_page(), 0, false);
+        uint32_t old_high = (uint32_t)acc >> DSP_HALF_SHIFT;
+        uint32_t new_high = (old_high + v) & 0xFFFFu;
+        uint32_t low = (uint32_t)acc & 0xFFFFu;
         // Only a non-negative high half turning negative counts as overflow.
         if ((new_high ^ old_high) & ~old_high & 0x8000u) {
             dsp->st |= DSP_ST_OV | DSP_ST_ONES;
             if (dsp->st & DSP_ST_OVM) new_high = (old_high & 0x8000u) ? 0x8000u : 0x7FFFu;
         }
-        dsp->acc = dsp_wrap((new_high << DSP_HALF_SHIFT) | low);
-        return cycles;
-    }
-    case DSP_OP_ADDS:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp_add_to_acc(dsp, dsp->alu);
-        return cycles;
-    case DSP_OP_SUBH:
-        dsp_fetch_operand(dsp, DSP_HALF_SHIFT, false);
-        dsp_sub_from_acc(dsp, dsp->alu);
-        return cycles;
-    case DSP_OP_SUBS:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp_sub_from_acc(dsp, dsp->alu);
-        return cycles;
-    case DSP_OP_SUBC: {
-        dsp->acc_before = dsp->acc;
-        dsp_fetch_operand(dsp, DSP_SUBC_SHIFT, false);
-        uint32_t acc = (uint32_t)dsp->acc;
-        int32_t d = dsp_wrap(acc - (uint32_t)dsp->alu);
-        dsp->acc = d >= 0 ? dsp_wrap(2u * (uint32_t)d + 1u) : dsp_wrap(2u * acc);
-        return cycles;
-    }
-    case DSP_OP_ZALH:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->acc = dsp_wrap((uint32_t)dsp->alu << DSP_HALF_SHIFT);
-        return cycles;
-    case DSP_OP_ZALS:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->acc = dsp->alu;
-        return cycles;
-    case DSP_OP_TBLR:
-        dsp_store_operand(dsp, dsp->program[(uint32_t)dsp->acc & DSP_PROGRAM_MASK]);
-        dsp->stack[0] = dsp->stack[1];
-        return cycles;
-    case DSP_OP_MAR:
-        if (word & DSP_ADDR_INDIRECT) {
-            dsp_modify_ar(dsp);
-            dsp_update_arp(dsp);
+        acc = dsp_wrap((new_high << DSP_HALF_SHIFT) | low);
+        DSP_END_STEP;
         }
-        return cycles;
-    case DSP_OP_DMOV:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->data[(dsp->data_addr + 1u) & DSP_DATA_MASK] = (uint16_t)dsp->alu;
-        return cycles;
-    case DSP_OP_LT:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->t = (uint16_t)dsp->alu;
-        return cycles;
-    case DSP_OP_LTD:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->t = (uint16_t)dsp->alu;
-        dsp->data[(dsp->data_addr + 1u) & DSP_DATA_MASK] = (uint16_t)dsp->alu;
-        dsp_add_to_acc(dsp, dsp->p);
-        return cycles;
-    case DSP_OP_LTA:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->t = (uint16_t)dsp->alu;
-        dsp_add_to_acc(dsp, dsp->p);
-        return cycles;
-    case DSP_OP_MPY:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->p = dsp_multiply((int16_t)dsp->t, (int16_t)dsp->alu);
-        return cycles;
-    case DSP_OP_LDPK:
+    op_adds:
+        dsp_add_to(dsp, acc, dsp_fetch_by(dsp, word, data_page(), 0, false));
+        DSP_END_STEP;
+    op_subh:
+        dsp_sub_from(dsp, acc, dsp_fetch_by(dsp, word, data_page(), DSP_HALF_SHIFT, false));
+        DSP_END_STEP;
+    op_subs:
+        dsp_sub_from(dsp, acc, dsp_fetch_by(dsp, word, data_page(), 0, false));
+        DSP_END_STEP;
+    op_subc: {
+        dsp->acc_before = acc;
+        uint32_t v = (uint32_t)dsp_fetch_by(dsp, word, data_page(), DSP_SUBC_SHIFT, false);
+        int32_t d = dsp_wrap((uint32_t)acc - v);
+        acc = d >= 0 ? dsp_wrap(2u * (uint32_t)d + 1u) : dsp_wrap(2u * (uint32_t)acc);
+        DSP_END_STEP;
+        }
+    op_zalh:
+        acc = dsp_wrap((uint32_t)dsp_fetch_by(dsp, word, data_page(), 0, false) << DSP_HALF_SHIFT);
+        DSP_END_STEP;
+    op_zals:
+        acc = dsp_fetch_by(dsp, word, data_page(), 0, false);
+        DSP_END_STEP;
+    op_tblr:
+        dsp_store_by(dsp, word, data_page(), program[(uint32_t)acc & DSP_PROGRAM_MASK]);
+        dsp->stack[0] = dsp->stack[1];
+        DSP_END_STEP;
+    op_mar:
+        if (word & DSP_ADDR_INDIRECT) {
+            dsp_modify_ar_by(dsp, word);
+            dsp_update_arp_by(dsp, word);
+        }
+        DSP_END_STEP;
+    op_dmov: {
+        unsigned addr = dsp_address_by(dsp, word, data_page());
+        uint16_t v = dsp->data[addr];
+        dsp->alu = v;
+        dsp->data[(addr + 1u) & DSP_DATA_MASK] = v;
+        DSP_END_STEP;
+        }
+    op_lt:
+        dsp->t = (uint16_t)dsp_fetch_by(dsp, word, data_page(), 0, false);
+        DSP_END_STEP;
+    op_ltd: {
+        unsigned addr = dsp_address_by(dsp, word, data_page());
+        uint16_t v = dsp->data[addr];
+        dsp->alu = v;
+        dsp->t = v;
+        dsp->data[(addr + 1u) & DSP_DATA_MASK] = v;
+        dsp_add_to(dsp, acc, dsp->p);
+        DSP_END_STEP;
+        }
+    op_lta:
+        dsp->t = (uint16_t)dsp_fetch_by(dsp, word, data_page(), 0, false);
+        dsp_add_to(dsp, acc, dsp->p);
+        DSP_END_STEP;
+    op_mpy:
+        dsp->p = dsp_multiply((int16_t)dsp->t, (int16_t)dsp_fetch_by(dsp, word, data_page(), 0, false));
+        DSP_END_STEP;
+    op_ldpk:
         dsp_set_dp(dsp, word);
-        return cycles;
-    case DSP_OP_LDP:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp_set_dp(dsp, (unsigned)dsp->alu);
-        return cycles;
-    case DSP_OP_LARK0:
-    case DSP_OP_LARK1:
+        page = dsp_page(dsp->st);
+        DSP_END_STEP;
+    op_ldp:
+        dsp_set_dp(dsp, (unsigned)dsp_fetch_by(dsp, word, data_page(), 0, false));
+        page = dsp_page(dsp->st);
+        DSP_END_STEP;
+    op_lark0:
+    op_lark1:
         dsp->ar[dsp_register(word)] = (uint16_t)(word & DSP_BYTE_CONSTANT);
-        return cycles;
-    case DSP_OP_XOR:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->acc ^= dsp->alu;
-        return cycles;
-    case DSP_OP_AND:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->acc &= dsp->alu;
-        return cycles;
-    case DSP_OP_OR:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->acc |= dsp->alu;
-        return cycles;
-    case DSP_OP_LST: {
+        DSP_END_STEP;
+    op_xor:
+        acc ^= dsp_fetch_by(dsp, word, data_page(), 0, false);
+        DSP_END_STEP;
+    op_and:
+        acc &= dsp_fetch_by(dsp, word, data_page(), 0, false);
+        DSP_END_STEP;
+    op_or:
+        acc |= dsp_fetch_by(dsp, word, data_page(), 0, false);
+        DSP_END_STEP;
+    op_lst: {
         // An indirect LST leaves ARP to the loaded word; INTM keeps its value.
         uint16_t old_st = dsp->st;
-        if (word & DSP_ADDR_INDIRECT) dsp->opcode = (uint16_t)(word | DSP_ADDR_KEEP_ARP);
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->opcode = (uint16_t)word;
-        dsp->st = (uint16_t)(((uint32_t)dsp->alu & ~(uint32_t)DSP_ST_INTM) | (old_st & DSP_ST_INTM) |
-                             DSP_ST_ONES);
-        return cycles;
-    }
-    case DSP_OP_SST: {
+        unsigned op = (word & DSP_ADDR_INDIRECT) ? word | DSP_ADDR_KEEP_ARP : word;
+        uint32_t v = (uint32_t)dsp_fetch_by(dsp, op, data_page(), 0, false);
+        dsp->st = (uint16_t)((v & ~(uint32_t)DSP_ST_INTM) | (old_st & DSP_ST_INTM) | DSP_ST_ONES);
+        page = dsp_page(dsp->st);
+        DSP_END_STEP;
+        }
+    op_sst: {
         // Direct SST always writes page 1; indirect SST never loads ARP.
         unsigned addr;
         if (word & DSP_ADDR_INDIRECT) {
             addr = dsp->ar[dsp_arp(dsp)] & DSP_DATA_MASK;
             dsp->data_addr = (uint8_t)addr;
-            dsp_modify_ar(dsp);
+            dsp_modify_ar_by(dsp, word);
         } else {
             addr = DSP_PAGE_WORDS | (word & DSP_ADDR_OFFSET);
             dsp->data_addr = (uint8_t)addr;
         }
         dsp->data[addr] = dsp->st;
-        return cycles;
-    }
-    case DSP_OP_TBLW:
-        dsp_fetch_operand(dsp, 0, false);
-        dsp->program[(uint32_t)dsp->acc & DSP_PROGRAM_MASK] = (uint16_t)dsp->alu;
+        DSP_END_STEP;
+        }
+    op_tblw:
+        program[(uint32_t)acc & DSP_PROGRAM_MASK] = (uint16_t)dsp_fetch_by(dsp, word, data_page(), 0, false);
         dsp->stack[0] = dsp->stack[1];
-        return cycles;
-    case DSP_OP_LACK:
-        dsp->acc = (int32_t)(word & DSP_BYTE_CONSTANT);
-        return cycles;
-    case DSP_OP_MPYK: {
+        DSP_END_STEP;
+    op_lack:
+        acc = (int32_t)(word & DSP_BYTE_CONSTANT);
+        DSP_END_STEP;
+    op_mpyk: {
         int32_t k = (int32_t)(word & DSP_MPYK_CONSTANT);
         if (k & DSP_MPYK_SIGN) k -= DSP_MPYK_CONSTANT + 1;
         dsp->p = (int16_t)dsp->t * k;
-        return cycles;
-    }
-    case DSP_OP_BANZ: {
-        uint16_t& r = dsp->ar[dsp_arp(dsp)];
-        dsp_branch_if(dsp, (r & DSP_AR_COUNT_MASK) != 0);
-        r = dsp_ar_count(r, r - 1u);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    }
-    case DSP_OP_BV: {
-        bool overflow = (dsp->st & DSP_ST_OV) != 0;
-        if (overflow) dsp->st = (uint16_t)((dsp->st & DSP_ST_KEEP_ON_BV) | DSP_ST_ONES);
-        dsp_branch_if(dsp, overflow);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    }
-    case DSP_OP_BIOZ:
-        return dsp_exec_bioz(dsp, entry, (int32_t)base);
-    case DSP_OP_CALL:
-        dsp_push(dsp, (uint16_t)((pc + 1) & DSP_PROGRAM_MASK));
-        dsp->pc = dsp_target(dsp, pc);
-        return cycles;
-    case DSP_OP_B:
-        dsp->pc = dsp_target(dsp, pc);
-        return cycles;
-    case DSP_OP_BLZ:
-        dsp_branch_if(dsp, dsp->acc < 0);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    case DSP_OP_BLEZ:
-        dsp_branch_if(dsp, dsp->acc <= 0);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    case DSP_OP_BGZ:
-        dsp_branch_if(dsp, dsp->acc > 0);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    case DSP_OP_BGEZ:
-        dsp_branch_if(dsp, dsp->acc >= 0);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    case DSP_OP_BNZ:
-        dsp_branch_if(dsp, dsp->acc != 0);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    case DSP_OP_BZ:
-        dsp_branch_if(dsp, dsp->acc == 0);
-        return dsp_cycles(entry, (int32_t)base, dsp->branch_taken);
-    case DSP_OP_DINT:
-        dsp->st |= DSP_ST_INTM | DSP_ST_ONES;
-        return cycles;
-    case DSP_OP_EINT:
-        dsp->st = (uint16_t)((dsp->st & ~DSP_ST_INTM) | DSP_ST_ONES);
-        return cycles;
-    case DSP_OP_ABS:
-        if (dsp->acc < 0) {
-            dsp->acc = dsp_wrap(0u - (uint32_t)dsp->acc);   // INT32_MIN stays INT32_MIN
-            if ((dsp->st & DSP_ST_OVM) && dsp->acc == INT32_MIN) dsp->acc = INT32_MAX;
+        DSP_END_STEP;
         }
-        return cycles;
-    case DSP_OP_ZAC:
-        dsp->acc = 0;
-        return cycles;
-    case DSP_OP_ROVM:
+    op_banz: {
+        // The low 9 bits count down after the test, whichever way it goes.
+        uint16_t& r = dsp->ar[dsp_arp(dsp)];
+        condition = (r & DSP_AR_COUNT_MASK) != 0;
+        r = dsp_ar_count(r, r - 1u);
+        goto conditional_branch;
+        }
+    op_bv:
+        condition = (dsp->st & DSP_ST_OV) != 0;
+        if (condition) dsp->st = (uint16_t)((dsp->st & DSP_ST_KEEP_ON_BV) | DSP_ST_ONES);
+        goto conditional_branch;
+    op_call:
+        inst = dsp_fetched_at(pc);
+        dsp_push(dsp, (uint16_t)((pc + 1) & DSP_PROGRAM_MASK));
+        pc = dsp_target(dsp, pc);
+        DSP_END_JUMP;
+    op_b:
+        inst = dsp_fetched_at(pc);
+        pc = dsp_target(dsp, pc);
+        DSP_END_JUMP;
+    op_blz:
+        condition = acc < 0;
+        goto conditional_branch;
+    op_blez:
+        condition = acc <= 0;
+        goto conditional_branch;
+    op_bgz:
+        condition = acc > 0;
+        goto conditional_branch;
+    op_bgez:
+        condition = acc >= 0;
+        goto conditional_branch;
+    op_bnz:
+        condition = acc != 0;
+        goto conditional_branch;
+    op_bz:
+        condition = acc == 0;
+        goto conditional_branch;
+    op_group_7f:
+        decode = dsp_op7f_decode[word & DSP_GROUP_CODE_MASK];
+        budget -= decode.cycles;
+        goto *handlers[decode.op_class];
+    op_dint:
+        dsp->st |= DSP_ST_INTM | DSP_ST_ONES;
+        DSP_END_STEP;
+    op_eint:
+        dsp->st = (uint16_t)((dsp->st & ~DSP_ST_INTM) | DSP_ST_ONES);
+        DSP_END_STEP;
+    op_abs:
+        if (acc < 0) {
+            acc = dsp_wrap(0u - (uint32_t)acc);     // INT32_MIN stays INT32_MIN
+            if ((dsp->st & DSP_ST_OVM) && acc == INT32_MIN) acc = INT32_MAX;
+        }
+        DSP_END_STEP;
+    op_zac:
+        acc = 0;
+        DSP_END_STEP;
+    op_rovm:
         dsp->st = (uint16_t)((dsp->st & ~DSP_ST_OVM) | DSP_ST_ONES);
-        return cycles;
-    case DSP_OP_SOVM:
+        DSP_END_STEP;
+    op_sovm:
         dsp->st |= DSP_ST_OVM | DSP_ST_ONES;
-        return cycles;
-    case DSP_OP_CALA:
+        DSP_END_STEP;
+    op_cala:
+        inst = dsp_fetched_at(pc);
         dsp_push(dsp, (uint16_t)pc);
-        dsp->pc = (uint16_t)((uint32_t)dsp->acc & DSP_PROGRAM_MASK);
-        return cycles;
-    case DSP_OP_RET:
-        dsp->pc = dsp_pop(dsp);
-        return cycles;
-    case DSP_OP_PAC:
-        dsp->acc = dsp->p;
-        return cycles;
-    case DSP_OP_APAC:
-        dsp_add_to_acc(dsp, dsp->p);
-        return cycles;
-    case DSP_OP_SPAC:
-        dsp_sub_from_acc(dsp, dsp->p);
-        return cycles;
-    case DSP_OP_PUSH:
-        dsp_push(dsp, (uint16_t)dsp->acc);
-        return cycles;
-    case DSP_OP_POP:
-        dsp->acc = dsp_pop(dsp);
-        return cycles;
-    case DSP_OP_NONE:
-    case DSP_OP_GROUP_7F:
-    case DSP_OP_NOP:
-        // Only pc advances.
-        return dsp_cycles(entry, (int32_t)base, 0);
+        pc = (uint32_t)acc & DSP_PROGRAM_MASK;
+        DSP_END_JUMP;
+    op_ret:
+        inst = dsp_fetched_at(pc);
+        pc = dsp_pop(dsp);
+        DSP_END_JUMP;
+    op_pac:
+        acc = dsp->p;
+        DSP_END_STEP;
+    op_apac:
+        dsp_add_to(dsp, acc, dsp->p);
+        DSP_END_STEP;
+    op_spac:
+        dsp_sub_from(dsp, acc, dsp->p);
+        DSP_END_STEP;
+    op_push:
+        dsp_push(dsp, (uint16_t)acc);
+        DSP_END_STEP;
+    op_pop:
+        acc = dsp_pop(dsp);
+        DSP_END_STEP;
+    op_none:
+        // Only pc advances. Tables not built yet read 0 cycles here, and the
+        // step still costs 1 (a run starts only once they are built).
+        if (single && DSP_UNLIKELY(decode.cycles == 0)) budget--;
+        DSP_END_STEP;
+    op_nop:
+        DSP_END_STEP;
+
+conditional_branch:
+    // pc is the address of the target word, 12 bits after the fetch. A
+    // taken branch counts its base cycles twice.
+    inst = dsp_fetched_at(pc);
+    if (condition) {
+        pc = dsp_target(dsp, pc);
+        budget -= decode.cycles;
+        if (!single && budget > 0) DSP_NEXT_STEP();
+        if (single) dsp->branch_taken = 1;
+        taken = 1;
+        goto done_jump;
     }
-    __builtin_unreachable();
+    pc = (pc + 1) & DSP_PROGRAM_MASK;
+    DSP_END_JUMP;
+
+done:
+    inst = dsp_fetched_at(pc);
+done_jump:
+    dsp->pc = (uint16_t)pc;
+    dsp->acc = acc;
+    if (single) return -budget;
+    dsp->inst_addr = (uint16_t)inst;
+    dsp->opcode = (uint16_t)word;
+    dsp->branch_taken = taken;
+    return budget;
 }
 
-DSP_NOINLINE int32_t dsp_enter_interrupt_and_execute(Dsp* dsp)
-{
-    dsp->int_request = 0;
-    dsp->st |= DSP_ST_INTM | DSP_ST_ONES;
-    dsp_push(dsp, (uint16_t)(dsp->pc & DSP_PROGRAM_MASK));
-    dsp->pc = DSP_INT_VECTOR;
-    return dsp_execute(dsp, DSP_INT_CYCLES);
-}
+#undef DSP_NEXT_STEP
+#undef DSP_END_STEP
+#undef DSP_END_JUMP
+#undef DSP_CALLBACK_STEP
 
 }  // namespace
 
 int32_t dsp_step(Dsp* dsp)
 {
-    if (DSP_UNLIKELY(dsp->int_request) && dsp_interrupt_due(dsp)) return dsp_enter_interrupt_and_execute(dsp);
-    return dsp_execute(dsp, 0);
+    return dsp_run_steps<true, true>(dsp, 0);
+}
+
+int32_t dsp_run(Dsp* dsp, int32_t budget)
+{
+    while (budget > 0) {
+        // A pc wider than 12 bits (a damaged record), or tables not built
+        // yet, take one step at a time; a run watches for interrupts only
+        // while a request is pending.
+        if (DSP_UNLIKELY(dsp->pc > DSP_PROGRAM_MASK || !dsp_tables_built)) budget -= dsp_step(dsp);
+        else if (dsp->int_request) budget = dsp_run_steps<false, true>(dsp, budget);
+        else budget = dsp_run_steps<false, false>(dsp, budget);
+    }
+    return budget;
 }

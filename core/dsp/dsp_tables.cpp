@@ -8,6 +8,8 @@ uint8_t dsp_op_cycles[256];
 uint8_t dsp_op7f_class[DSP_GROUP_7F_CODES];
 uint8_t dsp_op7f_cycles[DSP_GROUP_7F_CODES];
 int dsp_tables_built;
+DspDecode dsp_op_decode[256];
+DspDecode dsp_op7f_decode[DSP_GROUP_7F_CODES];
 
 namespace {
 
@@ -96,6 +98,13 @@ const DspGroupCode dsp_group_codes[] = {
     { 0x1D, DSP_OP_POP,   2 },
 };
 
+// A word of no effect costs 1 cycle on its own (a step never costs 0).
+DspDecode dsp_decode_entry(uint8_t op_class, uint8_t cycles)
+{
+    if (op_class == DSP_OP_NONE && cycles == 0) cycles = 1;
+    return DspDecode{ op_class, cycles };
+}
+
 }  // namespace
 
 void dsp_build_tables(void)
@@ -114,5 +123,8 @@ void dsp_build_tables(void)
         dsp_op7f_class[g.code] = g.op_class;
         dsp_op7f_cycles[g.code] = g.cycles;
     }
+    for (unsigned hi = 0; hi < 256; hi++) dsp_op_decode[hi] = dsp_decode_entry(dsp_op_class[hi], dsp_op_cycles[hi]);
+    for (unsigned code = 0; code < DSP_GROUP_7F_CODES; code++)
+        dsp_op7f_decode[code] = dsp_decode_entry(dsp_op7f_class[code], dsp_op7f_cycles[code]);
     dsp_tables_built = 1;
 }
