@@ -2,6 +2,8 @@
 // no names (SetHwndPropStr is not implemented there), so a recording service
 // registered in this process under the service's class id stands in for it.
 #include <oleacc.h>
+#include <memory>
+#include "class_factory.h"
 #include "dialog_fixture.h"
 
 using namespace settings_test;
@@ -59,46 +61,24 @@ public:
     HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override { return E_NOTIMPL; }
 };
 
-// Hands out the recording service, or fails as a missing service would.
-class ServiceFactory : public IClassFactory {
-public:
-    RecordingPropServices* service = nullptr;  // null: creation fails
-    HRESULT WINAPI QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = this;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG WINAPI AddRef() override { return 2; }
-    ULONG WINAPI Release() override { return 1; }
-    HRESULT WINAPI CreateInstance(IUnknown*, REFIID iid, void** out) override {
-        *out = nullptr;
-        return service ? service->QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
-    }
-    HRESULT WINAPI LockServer(BOOL) override { return S_OK; }
-};
-
 class Accessibility : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_EQ(CoRegisterClassObject(CLSID_AccPropServices, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &cookie),
-                  S_OK);
+        registered = std::make_unique<RegisteredClass>(CLSID_AccPropServices, factory);
+        ASSERT_TRUE(registered->ok());
     }
     void TearDown() override {
-        CoRevokeClassObject(cookie);
+        registered.reset();
         DialogTest::TearDown();
     }
-    ServiceFactory factory;
-    DWORD cookie = 0;
+    StandInFactory factory;  // no object: the service cannot be created
+    std::unique_ptr<RegisteredClass> registered;
 };
 
 TEST_F(Accessibility, FifteenControlsGetTheirNames) {
     RecordingPropServices service;
-    factory.service = &service;
+    factory.object = &service;
     Open();
     const std::vector<std::pair<int, std::wstring>> expected = {
         {1001, L"Voice"},
@@ -130,6 +110,13 @@ TEST_F(Accessibility, FifteenControlsGetTheirNames) {
 }
 
 TEST_F(Accessibility, WithoutTheServiceTheDialogStillOpens) {
+    Open();
+    EXPECT_EQ(SendMessageW(Item(1001), CB_GETCOUNT, 0, 0), 18);
+    EXPECT_EQ(Position(1010), 50);
+}
+
+TEST_F(Accessibility, AServiceCreatedWithoutAnObjectIsNotUsed) {
+    factory.succeedWithNull = true;
     Open();
     EXPECT_EQ(SendMessageW(Item(1001), CB_GETCOUNT, 0, 0), 18);
     EXPECT_EQ(Position(1010), 50);

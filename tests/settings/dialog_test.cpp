@@ -320,6 +320,17 @@ TEST_F(Dialog, ApplyToAllYesWithNothingStoredWritesFifty) {
         for (const wchar_t* value : VoiceValues) EXPECT_EQ(GetDword(KeyOfRow(row), value), 50) << row;
 }
 
+// The copy reads the selected voice's key again rather than taking the sliders.
+TEST_F(Dialog, ApplyToAllCopiesWhatTheKeyHolds) {
+    MessageBoxAnswerer boxes;
+    Open();
+    SetDword(KeyOfRow(0), L"Pitch", 33);  // stored behind the dialog's back; the slider still shows 50
+    ASSERT_EQ(Position(1010), 50);
+    boxes.Queue(IDYES);
+    Click(1002);
+    for (int row = 0; row < 18; row++) EXPECT_EQ(GetDword(KeyOfRow(row), L"Pitch"), 33) << row;
+}
+
 TEST_F(Dialog, ResetThisVoiceDeletesOnlyItsKey) {
     SetDword(KeyOfRow(0), L"Pitch", 10);
     SetDword(KeyOfRow(10), L"Pitch", 20);
@@ -475,6 +486,26 @@ TEST_F(Dialog, CommandsWithOtherCodesAreNotHandled) {
     EXPECT_FALSE(KeyExists(PRODUCT));
     // The handled codes answer TRUE.
     EXPECT_EQ(Command(1038, CBN_SELCHANGE), TRUE);
+}
+
+TEST_F(Dialog, HandledCommandsAnswerTrueAlsoWhenTheyEndEarly) {
+    MessageBoxAnswerer boxes;  // answers No to questions, OK to the sample message
+    Open();
+    Select(1001, 3);
+    SendMessageW(Item(1001), CB_SETCURSEL, (WPARAM)-1, 0);  // no selection: nothing to load
+    EXPECT_EQ(Command(1001, CBN_SELCHANGE), TRUE);
+    EXPECT_EQ(selectedRow, 3);
+
+    CheckDlgButton(dialog, 1002, BST_CHECKED);
+    const struct {
+        int id, code;
+    } commands[] = {
+        {1002, BN_CLICKED},  {1041, BN_CLICKED},    {1042, BN_CLICKED},    {1040, BN_CLICKED},
+        {1037, BN_CLICKED},  {1036, CBN_SELCHANGE}, {1038, CBN_SELCHANGE},
+    };
+    for (const auto& c : commands) EXPECT_EQ(Command(c.id, c.code), TRUE) << c.id;
+    EXPECT_EQ(boxes.seen.size(), 3u);  // apply to all, reset all, play sample
+    EXPECT_FALSE(Checked(1002));
 }
 
 TEST_F(Dialog, CloseEndsTheDialogWithoutWriting) {

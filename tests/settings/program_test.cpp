@@ -131,6 +131,29 @@ TEST_P(Program, ShowsItsControlsAndExitsWithZero) {
     EXPECT_FALSE(KeyExists(PRODUCT));
 }
 
+// The manifest that the loader reads when the program starts: resource 1.
+TEST(ProgramManifest, AsksForInvokerRightsAndCommonControls6) {
+    HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    HRSRC res = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_NE(res, nullptr);
+    const char* data = (const char*)LockResource(LoadResource(program, res));
+    std::string manifest(data, SizeofResource(program, res));
+    FreeLibrary(program);
+    auto compact = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') out += c;
+        return out;
+    };
+    const std::string m = compact(manifest);
+    EXPECT_NE(m.find(compact(R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)")), std::string::npos);
+    EXPECT_NE(m.find(compact(R"(<assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls"
+        version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>)")),
+              std::string::npos);
+    EXPECT_EQ(m.find("dpiAware"), std::string::npos);  // DPI awareness is set by the program itself
+}
+
 std::string CloseName(const ::testing::TestParamInfo<CloseBy>& info) {
     static const char* const names[] = {"Escape", "Enter", "CloseButton", "CloseBox"};
     return names[(int)info.param];

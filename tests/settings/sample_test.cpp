@@ -1,5 +1,6 @@
 // The sample player under wine: token names, the message when no voice token
 // is installed, and the kept voice object across presses.
+#include "class_factory.h"
 #include "dialog_fixture.h"
 #include "fake_voice.h"
 #include "settings_store.h"
@@ -87,6 +88,36 @@ TEST_F(Sample, WineVoiceIsCreatedOnceAndKept) {
     }
     EXPECT_EQ(sampleVoice, kept);
     EXPECT_EQ(boxes.seen.size(), 2u);
+}
+
+// SAPI's voice class replaced in this process: the first presses cannot get a
+// voice object, so each shows the message and the next one tries again.
+TEST_F(Sample, AVoiceThatCannotBeCreatedIsTriedAgainOnTheNextPress) {
+    const CLSID SpVoiceClass = {0x96749377, 0x3391, 0x11D2, {0x9E, 0xE3, 0x00, 0xC0, 0x4F, 0x79, 0x73, 0x96}};
+    StandInFactory factory;
+    RegisteredClass registered(SpVoiceClass, factory);
+    ASSERT_TRUE(registered.ok());
+    InstalledToken token(0);
+    ASSERT_TRUE(token.ok());
+    MessageBoxAnswerer boxes;
+    Open();
+    const bool succeedWithNull[] = {false, true};
+    for (bool withNull : succeedWithNull) {
+        SCOPED_TRACE(withNull ? "created without an object" : "creation failed");
+        factory.succeedWithNull = withNull;
+        size_t before = boxes.seen.size();
+        Click(1042);
+        ASSERT_EQ(boxes.seen.size(), before + 1);
+        EXPECT_EQ(boxes.seen.back().text, NOT_INSTALLED);
+        EXPECT_EQ(sampleVoice, nullptr);
+    }
+    FakeVoice voice;
+    factory.object = &voice;
+    Click(1042);
+    EXPECT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(sampleVoice, &voice);
+    EXPECT_EQ(voice.spoken, std::vector<std::wstring>{L"Phonara P N X zero seven sample. This is Steady Silas."});
+    sampleVoice = nullptr;  // the stand-in lives on this stack
 }
 
 class SampleWithVoice : public Sample {

@@ -1,5 +1,6 @@
 // The settings store against wine's registry: defaults, types, clamps, text
 // rules, writes that create the whole key path and deletions.
+#include <winternl.h>
 #include "registry_fixture.h"
 #include "settings_store.h"
 
@@ -174,6 +175,32 @@ TEST_F(Store, DeleteVoiceKeyRemovesOnlyThatVoice) {
     EXPECT_EQ(GetDword(VoicePath(L"v18_silas"), L"Pitch"), 20);
     EXPECT_EQ(GetDword(VoicePath(L"custom"), L"Pitch"), 30);
     EXPECT_EQ(GetDword(PRODUCT, L"RatePercent"), 200);
+}
+
+// The rights that a key handle of the store really holds.
+ACCESS_MASK GrantedAccess(HKEY key) {
+    PUBLIC_OBJECT_BASIC_INFORMATION info = {};
+    if (NtQueryObject(key, ObjectBasicInformation, &info, sizeof info, nullptr) != 0) return 0;
+    return info.GrantedAccess;
+}
+
+TEST_F(Store, KeysAreOpenedWithTheirOwnRights) {
+    SetDword(VoicePath(L"v20_silas"), L"Pitch", 1);
+    const struct {
+        HKEY (*open)(const wchar_t* path);
+        ACCESS_MASK access;
+    } cases[] = {{OpenKeyForRead, 0x20019}, {CreateKeyForWrite, 0x2}, {OpenKeyForDelete, 0x10002}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.access);
+        HKEY key = c.open(VOICES);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(GrantedAccess(key), c.access);
+        RegCloseKey(key);
+    }
+    // Only writing creates a missing key.
+    EXPECT_EQ(OpenKeyForRead(VoicePath(L"v18_cora").c_str()), nullptr);
+    EXPECT_EQ(OpenKeyForDelete(VoicePath(L"v18_cora").c_str()), nullptr);
+    EXPECT_FALSE(KeyExists(VoicePath(L"v18_cora")));
 }
 
 }  // namespace

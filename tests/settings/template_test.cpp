@@ -172,6 +172,85 @@ TEST(Template, EveryControlIsOfOneKind) {
     EXPECT_EQ(kinds[DEFPUSH], 1);
 }
 
+// Every control in template order, which is also the tab order.
+struct ExpectedControl {
+    int id;
+    Kind kind;
+    const wchar_t* text;
+    short x, y, cx, cy;
+};
+
+TEST(Template, EveryControlHasItsIdTextAndPlace) {
+    const ExpectedControl expected[] = {
+        //  id    kind      text                                                     x    y    w    h
+        {   -1, LABEL,    L"&Voice:",                                                7,   9,  50,   8},  // 1
+        { 1001, DROPDOWN, L"",                                                      60,   7, 180, 160},  // 2
+        { 1002, CHECK,    L"Apply settin&gs to all voices",                        250,   8, 220,  10},  // 3
+        {   -1, GROUP,    L"Voice settings",                                         7,  24, 230, 330},  // 4
+        {   -1, LABEL,    L"&Pitch:",                                               14,  36, 120,   8},  // 5
+        { 1010, TRACKBAR, L"",                                                      14,  47, 170,  15},  // 6
+        { 1011, VALUE,    L"",                                                     190,  36,  40,   8},  // 7
+        {   -1, LABEL,    L"&Inflection:",                                          14,  68, 120,   8},  // 8
+        { 1012, TRACKBAR, L"",                                                      14,  79, 170,  15},  // 9
+        { 1013, VALUE,    L"",                                                     190,  68,  40,   8},  // 10
+        {   -1, LABEL,    L"&Head size:",                                           14, 100, 120,   8},  // 11
+        { 1014, TRACKBAR, L"",                                                      14, 111, 170,  15},  // 12
+        { 1015, VALUE,    L"",                                                     190, 100,  40,   8},  // 13
+        {   -1, LABEL,    L"&Breathiness:",                                         14, 132, 120,   8},  // 14
+        { 1016, TRACKBAR, L"",                                                      14, 143, 170,  15},  // 15
+        { 1017, VALUE,    L"",                                                     190, 132,  40,   8},  // 16
+        {   -1, LABEL,    L"&Richness:",                                            14, 164, 120,   8},  // 17
+        { 1018, TRACKBAR, L"",                                                      14, 175, 170,  15},  // 18
+        { 1019, VALUE,    L"",                                                     190, 164,  40,   8},  // 19
+        {   -1, LABEL,    L"&Smoothness:",                                          14, 196, 120,   8},  // 20
+        { 1020, TRACKBAR, L"",                                                      14, 207, 170,  15},  // 21
+        { 1021, VALUE,    L"",                                                     190, 196,  40,   8},  // 22
+        {   -1, LABEL,    L"&Loudness:",                                            14, 228, 120,   8},  // 23
+        { 1022, TRACKBAR, L"",                                                      14, 239, 170,  15},  // 24
+        { 1023, VALUE,    L"",                                                     190, 228,  40,   8},  // 25
+        {   -1, GROUP,    L"Advanced",                                              14, 262, 216,  80},  // 26
+        {   -1, LABEL,    L"Lar&yngealization:",                                    21, 274, 130,   8},  // 27
+        { 1024, TRACKBAR, L"",                                                      21, 285, 170,  15},  // 28
+        { 1025, VALUE,    L"",                                                     195, 274,  30,   8},  // 29
+        {   -1, LABEL,    L"&Assertiveness:",                                       21, 306, 130,   8},  // 30
+        { 1026, TRACKBAR, L"",                                                      21, 317, 170,  15},  // 31
+        { 1027, VALUE,    L"",                                                     195, 306,  30,   8},  // 32
+        {   -1, GROUP,    L"Global",                                               245,  24, 228, 204},  // 33
+        { 1037, CHECK2,   L"Allo&w SAPI5 apps to control rate, pitch and volume",  252,  36, 214,  20},  // 34
+        {   -1, LABEL,    L"Rat&e % (25 to 400):",                                 252,  60, 140,   8},  // 35
+        { 1030, TRACKBAR, L"",                                                     252,  71, 190,  15},  // 36
+        { 1031, VALUE,    L"",                                                     400,  60,  60,   8},  // 37
+        {   -1, LABEL,    L"Volume &dB (-40 to 12):",                              252,  92, 140,   8},  // 38
+        { 1032, TRACKBAR, L"",                                                     252, 103, 190,  15},  // 39
+        { 1033, VALUE,    L"",                                                     400,  92,  60,   8},  // 40
+        {   -1, LABEL,    L"Rate b&oost % (0 to 200):",                            252, 124, 140,   8},  // 41
+        { 1034, TRACKBAR, L"",                                                     252, 135, 190,  15},  // 42
+        { 1035, VALUE,    L"",                                                     400, 124,  60,   8},  // 43
+        {   -1, LABEL,    L"De&fault firmware:",                                   252, 156, 110,   8},  // 44
+        { 1036, DROPDOWN, L"",                                                     252, 167, 100,  60},  // 45
+        {   -1, LABEL,    L"Diagnostic log for b&ug reports:",                     252, 188, 160,   8},  // 46
+        { 1038, DROPDOWN, L"",                                                     252, 199, 214,  60},  // 47
+        { 1040, PUSH,     L"Reset &this voice",                                      7, 372,  90,  14},  // 48
+        { 1041, PUSH,     L"Reset all setti&ngs",                                  102, 372, 100,  14},  // 49
+        { 1042, PUSH,     L"Play sa&mple",                                         207, 372,  80,  14},  // 50
+        {    1, DEFPUSH,  L"&Close",                                               400, 372,  73,  14},  // 51
+    };
+    Template t = LoadTemplate();
+    ASSERT_EQ(t.items.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < t.items.size(); i++) {
+        const TemplateItem& item = t.items[i];
+        const ExpectedControl& e = expected[i];
+        SCOPED_TRACE(testing::Message() << "control " << i + 1);
+        EXPECT_EQ(item.id, e.id);
+        EXPECT_EQ(KindOf(item), e.kind);
+        EXPECT_EQ(item.text, e.text);
+        EXPECT_EQ(item.x, e.x);
+        EXPECT_EQ(item.y, e.y);
+        EXPECT_EQ(item.cx, e.cx);
+        EXPECT_EQ(item.cy, e.cy);
+    }
+}
+
 TEST(Template, ControlsInTabOrder) {
     Template t = LoadTemplate();
     std::vector<int> order;
