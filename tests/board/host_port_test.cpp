@@ -4,6 +4,7 @@
 #include "board.h"
 #include "board_fixture.h"
 #include "m68k.h"
+#include "irq_late_rom.h"
 #include "irq_levels_rom.h"
 #include "stop_loop_rom.h"
 
@@ -169,6 +170,19 @@ TEST(InterruptsToThe68000, LevelOfAMachineNotCurrentIsPresentedWhenItRuns) {
     run(a.get(), 1);
     EXPECT_GE(ram32(a.get(), 4), 1u);
     board_duart_irq(a.get(), 0);
+}
+
+// The other way round: a level that dropped while its machine was not current
+// must not stay pending in the 68000 from the machine's saved context.
+TEST(InterruptsToThe68000, LevelThatDroppedWhileNotCurrentIsWithdrawnWhenItRuns) {
+    MachinePtr late = make_run(ROM_OF(irq_late), 1);
+    board_duart_irq(late.get(), 1);
+    run(late.get(), 1);   // presented, and held back by the 68000's mask
+    MachinePtr other = make_machine(ROM_OF(stop_loop));
+    board_duart_irq(late.get(), 0);
+    run(late.get(), 100);
+    EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_SR) & 0x0700, 0u) << "the mask has dropped";
+    EXPECT_EQ(ram32(late.get(), 4), 0u) << "no level-6 entry";
 }
 
 }  // namespace

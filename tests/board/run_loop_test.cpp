@@ -149,6 +149,95 @@ TEST(DspShare, HeldDspIsReleasedIntoOneBurstOfItsAccumulatedHalf) {
     EXPECT_GE(m->dsp_credit, -2 * DSP_COUNT_LOOP_CYCLES);
 }
 
+// A machine whose 68000 already sleeps in STOP, past its reset time, so that
+// every slice uses exactly the cycles it asks for.
+MachinePtr make_stopped_machine(const std::vector<uint16_t>& dsp) {
+    std::vector<uint8_t> rom = ROM_OF(stop_loop);
+    MachinePtr machine(pnx07_create(rom.data(), TEST_ROM_BYTES, dsp.data(), (int32_t)dsp.size()));
+    run(machine.get(), 1);
+    return machine;
+}
+
+// Each case runs one slice of `chunk` cycles that ends on a sample boundary
+// and checks what the DSP ran (its pc counts its one-word instructions) and
+// the credit it leaves.
+TEST(DspShare, OneChunkFollowsTheCreditArithmetic) {
+    constexpr uint16_t NOP = 0x7F80;   // 1 cycle
+    constexpr uint16_t TBLR = 0x6700;  // 3 cycles
+    struct Case {
+        const char* what;
+        uint16_t instruction;
+        bool held;
+        int32_t credit, chunk;
+        int32_t credit_after, steps;
+    } cases[] = {
+        { "even share", NOP, false, 0, 32, 0, 16 },
+        { "odd cycle not carried", NOP, false, 1, 32, 0, 16 },
+        { "debt paid first", NOP, false, -2, 32, 0, 15 },
+        { "too little for a DSP cycle", NOP, false, 0, 1, 1, 0 },
+        { "remainder completes a cycle", NOP, false, 1, 1, 0, 1 },
+        { "debt not yet paid", NOP, false, -7, 4, -3, 0 },
+        { "overshoot becomes a debt", TBLR, false, 0, 32, -4, 6 },
+        { "debt of the last burst", TBLR, false, -2, 32, 0, 5 },
+        { "one long instruction", TBLR, false, 0, 3, -4, 1 },
+        { "held: credit builds up", NOP, true, 5, 7, 12, 0 },
+        { "held after a debt", TBLR, true, -4, 32, 28, 0 },
+    };
+    for (const Case& c : cases) {
+        MachinePtr machine = make_stopped_machine(std::vector<uint16_t>(DSP_PROGRAM_WORDS, c.instruction));
+        Machine* m = machine.get();
+        m->dsp.held_in_reset = c.held ? 1 : 0;
+        m->dsp_credit = c.credit;
+        m->sample_phase = CYCLES_PER_SAMPLE - c.chunk;
+        uint64_t cycles_before = m->cpu_cycles;
+        run(m, 1);
+        ASSERT_EQ(m->cpu_cycles - cycles_before, (uint64_t)c.chunk) << c.what << ": one slice";
+        EXPECT_EQ(m->sample_phase, 0) << c.what;
+        EXPECT_EQ(m->dsp_credit, c.credit_after) << c.what;
+        EXPECT_EQ(m->dsp.pc, c.steps) << c.what;
+    }
+}
+
+// A slice that runs past the boundary is split there: the DSP's share up to
+// the boundary runs before the tick takes its word, the rest after it.
+TEST(DspShare, ASliceIsSplitAtTheSampleBoundary) {
+    // LACK 0x7F; SACL 0; loop: OUT 0,PA1; B loop: 0x007F to the DAC from the
+    // DSP's fifth cycle on, and every 4 cycles after.
+    static const uint16_t DSP_OUT_7F[] = { 0x7E7F, 0x5000, 0x4900, 0xF900, 0x0002 };
+    constexpr uint16_t OLD_WORD = 0x0100;
+    struct Case {
+        const char* what;
+        int32_t credit;          // before the slice; the first cycle up to the boundary adds 1
+        bool fifo_full;
+        int16_t sample;
+        int32_t words_after;
+    } cases[] = {
+        // Budget 3 at the boundary: the word is out before the tick.
+        { "share before the boundary", 5, false, 0x0070, -1 },
+        // Budget 0 at the boundary; after the tick has made room, the DSP's word fits.
+        { "share after the boundary", 0, true, (int16_t)OLD_WORD, (int32_t)DAC_FIFO_WORDS },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rom = ROM_OF(counter);
+        MachinePtr machine = make_machine(rom, DSP_OUT_7F);
+        Machine* m = machine.get();
+        run(m, 1);
+        if (c.fifo_full)
+            for (uint32_t i = 0; i < DAC_FIFO_WORDS; i++) word_fifo_push(m->dac_fifo, OLD_WORD);
+        m->dsp.held_in_reset = 0;
+        m->dsp_credit = c.credit;
+        // One cycle to the boundary: the 68000's next instruction runs past it.
+        m->sample_phase = CYCLES_PER_SAMPLE - 1;
+        std::vector<int16_t> out = run(m, 1);
+        ASSERT_GT(m->sample_phase, 1) << c.what << ": the slice ran past the boundary";
+        EXPECT_EQ(out[0], c.sample) << c.what;
+        if (c.words_after >= 0) {
+            EXPECT_EQ(m->dac_fifo.count, c.words_after) << c.what;
+            EXPECT_EQ(m->dac_fifo.data[(m->dac_fifo.write - 1) & (DAC_FIFO_WORDS - 1)], 0x007F) << c.what;
+        }
+    }
+}
+
 TEST(DspShare, RunningDspKeepsStepWithHalfTheCycles) {
     MachinePtr machine = make_machine(ROM_OF(counter), DSP_COUNT);
     Machine* m = machine.get();
@@ -244,6 +333,24 @@ TEST(RunSamples, AlternatingMachinesEachContinueExactly) {
     MachinePtr ref_b = make_ramp_machine(rom);
     EXPECT_EQ(run(ref_b.get(), 80), b_samples);
     expect_same_run(b.get(), ref_b.get(), "machine b");
+}
+
+// The DUART's counter/timer moves by the cycles that each slice used, which
+// with a running 68000 are often more than it asked for.
+TEST(RunSamples, DuartCounterFollowsTheCyclesUsed) {
+    MachinePtr machine = make_run(ROM_OF(counter), 1);
+    Machine* m = machine.get();
+    duart_write(&m->duart, DUART_REG_ACR, 0x30);   // counter mode, clock X1/16
+    duart_write(&m->duart, DUART_REG_CTUR, 0xFF);
+    duart_write(&m->duart, DUART_REG_CTLR, 0xFF);
+    duart_read(&m->duart, DUART_REG_START_SOPR);
+    uint64_t cycles_before = m->cpu_cycles;
+    run(m, 20);
+    int32_t running = 0, value = 0;
+    pnx07_debug_duart(m, &running, &value, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(running, 1);
+    double ticks = (double)(m->cpu_cycles - cycles_before) * DUART_CLOCK_X1_16_HZ / CPU_CLOCK_HZ;
+    EXPECT_NEAR(0xFFFF - value, ticks, 1.0);
 }
 
 TEST(RunSamples, WaitingTextIsPumpedBeforeEverySlice) {

@@ -3,11 +3,14 @@
 // exactly as the saved one with its own counters, volume and handlers.
 #include <gtest/gtest.h>
 #include <functional>
+#include <iterator>
 #include "board.h"
 #include "board_fixture.h"
 #include "m68k.h"
 #include "counter_rom.h"
+#include "double_fault_rom.h"
 #include "irq_levels_rom.h"
+#include "release_dsp_rom.h"
 #include "stop_loop_rom.h"
 #include "tx_burst_rom.h"
 
@@ -137,6 +140,76 @@ TEST(StateRestore, AcceptsWhatASaveCanHold) {
     EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
     put<int32_t>(state, AT(dsp_credit), INT32_MAX);
     EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
+}
+
+// Whatever state a run leaves must be taken back. Each case brings a machine
+// to one such state, saves it and restores it into a second machine of the
+// same images; both must then run on alike.
+TEST(StateRestore, TakesEveryStateARunCanLeave) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> rom;
+        std::vector<uint16_t> dsp;
+        std::function<void(Machine*)> reach;
+    } cases[] = {
+        { "fresh: the reset time still owed", ROM_OF(counter), { 0xF900, 0x0000 }, [](Machine*) {} },
+        { "DSP held a long time: a large credit", ROM_OF(stop_loop), { 0xF900, 0x0000 },
+          [](Machine* m) {
+              run(m, 3000);
+              EXPECT_EQ(m->dsp_credit, 3000 * CYCLES_PER_SAMPLE);
+          } },
+        { "DSP released in the call's last slice", ROM_OF(release_dsp),
+          { std::begin(DSP_RAMP), std::end(DSP_RAMP) },
+          [](Machine* m) {
+              run(m, 1);
+              EXPECT_EQ(m->dsp.held_in_reset, 0);
+          } },
+        // TBLR takes 3 cycles: most shares end in a debt.
+        { "DSP held again after a burst: held with a debt", ROM_OF(release_dsp),
+          std::vector<uint16_t>(DSP_PROGRAM_WORDS, 0x6700),
+          [](Machine* m) {
+              for (int i = 0; i < 10 && m->dsp_credit >= 0; i++) run(m, 1);
+              EXPECT_LT(m->dsp_credit, 0);
+              hostport_write_control(m, HP_CONTROL_DSP_RESET);
+          } },
+        { "call ended inside a slice", ROM_OF(counter), { 0xF900, 0x0000 },
+          [](Machine* m) {
+              run(m, 7);
+              EXPECT_GT(m->sample_phase, 0);
+          } },
+        { "level 6 asserted, text waiting", ROM_OF(irq_levels), { 0xF900, 0x0000 },
+          [](Machine* m) {
+              run(m, 1);
+              duart_write(&m->duart, DUART_REG_CRB, 0x01);       // receiver on
+              duart_write(&m->duart, DUART_REG_ISR_IMR, 0x20);   // its interrupt enabled
+              std::vector<uint8_t> text(700, 't');
+              pnx07_feed_text(m, text.data(), (int32_t)text.size());
+              run(m, 3);
+              EXPECT_EQ(m->irq_level, IRQ_LEVEL_DUART);
+              EXPECT_GT(pnx07_pending_text(m), 0);
+          } },
+        { "68000 halted by a double fault", ROM_OF(double_fault), { 0xF900, 0x0000 },
+          [](Machine* m) { run(m, 5); } },
+        { "transmit ring wrapped", ROM_OF(tx_burst), { 0xF900, 0x0000 },
+          [](Machine* m) {
+              run(m, 400);
+              EXPECT_EQ(m->host_tx_ring.count, (int32_t)HOST_TX_RING_BYTES);
+          } },
+    };
+    for (const Case& c : cases) {
+        MachinePtr saver(pnx07_create(c.rom.data(), TEST_ROM_BYTES, c.dsp.data(), (int32_t)c.dsp.size()));
+        MachinePtr restorer(pnx07_create(c.rom.data(), TEST_ROM_BYTES, c.dsp.data(), (int32_t)c.dsp.size()));
+        c.reach(saver.get());
+        std::vector<uint8_t> state = save(saver.get());
+        ASSERT_EQ(pnx07_state_restore(restorer.get(), state.data(), (int32_t)state.size()), 1) << c.what;
+        std::vector<int16_t> expected = run(saver.get(), 50);
+        EXPECT_EQ(run(restorer.get(), 50), expected) << c.what;
+        EXPECT_EQ(memcmp(restorer->ram, saver->ram, RAM_BYTES), 0) << c.what;
+        EXPECT_EQ(restorer->cpu_cycles, saver->cpu_cycles) << c.what;
+        EXPECT_EQ(restorer->dsp_credit, saver->dsp_credit) << c.what;
+        EXPECT_EQ(restorer->irq_level, saver->irq_level) << c.what;
+        EXPECT_EQ(memcmp(&restorer->dsp, &saver->dsp, offsetof(Dsp, user)), 0) << c.what;
+    }
 }
 
 TEST(StateRestore, StateOfOtherImagesIsRefused) {
