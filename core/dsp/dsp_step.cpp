@@ -87,28 +87,24 @@ DSP_INLINE unsigned dsp_fetched_at(unsigned pc) { return (pc - 1u) & DSP_PROGRAM
 // IN, OUT and BIOZ reach the board through a callback. They finish their
 // step on the record alone, which the step loop brings up to date before
 // them and reads back after, so a callback sees the record as the step
-// leaves it and may change it. Each returns the cycles it adds to the base
-// cycles that its step has already counted.
-DSP_NOINLINE int32_t dsp_exec_in(Dsp* dsp)
+// leaves it and may change it.
+DSP_NOINLINE void dsp_exec_in(Dsp* dsp)
 {
     // The callback runs before the destination address is formed.
     uint16_t w = dsp->in_callback(dsp->user, dsp_port(dsp->opcode));
     dsp->alu = w;
     dsp_store_operand(dsp, w);
-    return 0;
 }
 
-DSP_NOINLINE int32_t dsp_exec_out(Dsp* dsp)
+DSP_NOINLINE void dsp_exec_out(Dsp* dsp)
 {
     dsp_fetch_operand(dsp, 0, false);
     dsp->out_callback(dsp->user, dsp_port(dsp->opcode), (uint16_t)dsp->alu);
-    return 0;
 }
 
-DSP_NOINLINE int32_t dsp_exec_bioz(Dsp* dsp, int32_t base)
+DSP_NOINLINE void dsp_exec_bioz(Dsp* dsp)
 {
     dsp_branch_if(dsp, dsp->bio_callback(dsp->user) != 0);
-    return dsp->branch_taken ? base : 0;
 }
 
 // The start of a step: the interrupt entry when one is due (watched for only
@@ -149,11 +145,13 @@ DSP_NOINLINE int32_t dsp_exec_bioz(Dsp* dsp, int32_t base)
         DSP_NEXT_STEP();                                \
     } while (0)
 
-// IN, OUT and BIOZ: the locals go to the record, the step finishes there
-// (exec gives its further cycles), and the locals are read back. A run ends
-// here, with the record up to date, when the budget is spent, and returns
-// early to dsp_run when the callback has left a pc wider than 12 bits or,
-// when the run does not watch for interrupts, raised a request.
+// IN, OUT and BIOZ: the locals go to the record, the step finishes there,
+// and the locals are read back. Like every step, it counts its base cycles
+// once more when branch_taken is set after it (a taken BIOZ, or a callback
+// that set it). A run ends here, with the record up to date, when the
+// budget is spent, and returns early to dsp_run when the callback has left
+// a pc wider than 12 bits or, when the run does not watch for interrupts,
+// raised a request.
 #define DSP_CALLBACK_STEP(exec)                                                         \
     do {                                                                                \
         dsp->pc = (uint16_t)pc;                                                         \
@@ -163,7 +161,8 @@ DSP_NOINLINE int32_t dsp_exec_bioz(Dsp* dsp, int32_t base)
             dsp->opcode = (uint16_t)word;                                               \
             dsp->branch_taken = 0;                                                      \
         }                                                                               \
-        budget -= exec;                                                                 \
+        exec;                                                                           \
+        if (dsp->branch_taken) budget -= decode.cycles;                                 \
         if (single) return -budget;                                                     \
         if (budget <= 0 || dsp->pc > DSP_PROGRAM_MASK || (!watch && dsp->int_request))  \
             return budget;                                                              \
@@ -241,7 +240,7 @@ DSP_STEP_LOOP int32_t dsp_run_steps(Dsp* dsp, int32_t budget)
     op_out:
         DSP_CALLBACK_STEP(dsp_exec_out(dsp));
     op_bioz:
-        DSP_CALLBACK_STEP(dsp_exec_bioz(dsp, decode.cycles));
+        DSP_CALLBACK_STEP(dsp_exec_bioz(dsp));
     op_sacl:
         dsp_store_by(dsp, word, data_page(), (uint16_t)acc);
         DSP_END_STEP;
