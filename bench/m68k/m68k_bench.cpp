@@ -2,7 +2,8 @@
 // emulated instructions per second, in long slices and in the board's
 // 32-cycle slices. `bench_m68k --fixed-run=N` instead runs exactly N loops of
 // the mix and prints the instruction count, for a callgrind measurement of
-// host instructions per emulated instruction.
+// host instructions per emulated instruction; `--fixed-trace=N` single-steps
+// N instructions reading PC, SR and SP after each, as a tracer does.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -111,6 +112,32 @@ __attribute__((noinline)) void run_loops(uint32_t loops) {
     while (loops_done() - start < loops) m68k_execute(1000);
 }
 
+// One instruction at a time with the registers a tracer reads after each.
+uint32_t trace_step() {
+    m68k_execute(1);
+    return m68k_get_reg(nullptr, M68K_REG_PC) ^ m68k_get_reg(nullptr, M68K_REG_SR) ^
+           m68k_get_reg(nullptr, M68K_REG_SP);
+}
+
+void BM_MixTraced(benchmark::State& state) {
+    load_mix();
+    uint32_t seen = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; i++) seen += trace_step();
+    }
+    benchmark::DoNotOptimize(seen);
+    state.counters["emulated_ips"] =
+        benchmark::Counter(1000.0 * (double)state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixTraced)->Unit(benchmark::kMicrosecond);
+
+// Kept out of line so that callgrind can count this function alone.
+__attribute__((noinline)) uint32_t trace_steps(uint32_t steps) {
+    uint32_t seen = 0;
+    for (uint32_t i = 0; i < steps; i++) seen += trace_step();
+    return seen;
+}
+
 void fixed_run(uint32_t loops) {
     uint64_t per_loop = instructions_per_loop();
     load_mix();
@@ -124,6 +151,13 @@ void fixed_run(uint32_t loops) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
+        if (strncmp(argv[i], "--fixed-trace=", 14) == 0) {
+            uint32_t steps = (uint32_t)strtoul(argv[i] + 14, nullptr, 10);
+            load_mix();
+            uint32_t seen = trace_steps(steps);
+            printf("fixed trace: %u instructions stepped (%08x)\n", steps, seen);
+            return 0;
+        }
         if (strncmp(argv[i], "--fixed-run=", 12) == 0) {
             fixed_run((uint32_t)strtoul(argv[i] + 12, nullptr, 10));
             return 0;

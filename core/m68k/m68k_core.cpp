@@ -189,10 +189,8 @@ void m68k_set_context(const void* src) {
     m68k_update_attention();
 }
 
-unsigned int m68k_get_reg(const void* context, m68k_register_t reg) {
-    M68kCpu c;
-    if (context) memcpy(&c, context, sizeof c);
-    else c = m68k_cpu;
+/* A register of a CPU record; the SR is composed from the flags. */
+static unsigned int cpu_reg(const M68kCpu& c, m68k_register_t reg) {
     bool s = (c.sr_system & M68K_SR_S) != 0;
     switch (reg) {
     case M68K_REG_PC: return c.pc;
@@ -208,6 +206,15 @@ unsigned int m68k_get_reg(const void* context, m68k_register_t reg) {
         if ((unsigned)reg < 16) return c.r[reg];
         return 0;
     }
+}
+
+/* The live CPU is read in place; a context block, which may lie at any
+ * alignment, is copied first. */
+unsigned int m68k_get_reg(const void* context, m68k_register_t reg) {
+    if (!context) return cpu_reg(m68k_cpu, reg);
+    M68kCpu c;
+    memcpy(&c, context, sizeof c);
+    return cpu_reg(c, reg);
 }
 
 void m68k_set_reg(m68k_register_t reg, unsigned int value) {

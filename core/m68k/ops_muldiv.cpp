@@ -1,6 +1,15 @@
 /* MULU, MULS, DIVU, DIVS with the 68000's data-dependent timing. */
 #include "m68k_table.h"
 
+/* Set bits of a 16-bit value, counted in place: without a popcount
+ * instruction in the target, the builtin becomes a library call. */
+M68K_INLINE int bits_set16(uint32_t v) {
+    v &= 0xFFFF;
+    v = v - ((v >> 1) & 0x5555);
+    v = (v & 0x3333) + ((v >> 2) & 0x3333);
+    v = (v + (v >> 4)) & 0x0F0F;
+    return (int)((v + (v >> 8)) & 0x1F);
+}
 
 template <int M, bool SIGNED> static void op_mul(void) {
     M68kCpu& c = m68k_cpu;
@@ -12,10 +21,10 @@ template <int M, bool SIGNED> static void op_mul(void) {
     if (SIGNED) {
         r = (uint32_t)((int32_t)(int16_t)s * (int32_t)(int16_t)c.r[dn]);
         uint32_t t = s << 1; /* each 01 or 10 pair in the multiplier costs two cycles */
-        ones = __builtin_popcount((t ^ (t >> 1)) & 0xFFFF);
+        ones = bits_set16(t ^ (t >> 1));
     } else {
         r = s * (c.r[dn] & 0xFFFF);
-        ones = __builtin_popcount(s);
+        ones = bits_set16(s);
     }
     c.r[dn] = r;
     flags_logic<4>(r);

@@ -268,6 +268,36 @@ TEST_F(M68kFocused, ContextRoundTripBetweenTwoCpus) {
     EXPECT_EQ(again, b);
 }
 
+// The live CPU is read in place and a context block through a copy: both
+// give the same registers, in either mode, from a block at any alignment.
+TEST_F(M68kFocused, LiveRegistersReadAsTheirContextBlock) {
+    struct Case { const char* what; uint16_t sr; };
+    const Case cases[] = {
+        {"supervisor, no flags", 0x2700},
+        {"supervisor, every flag", 0x271F},
+        {"user, X N and C", 0x0019},
+        {"user, Z and V, trace", 0x8006},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 16; i++) m68k_set_reg((m68k_register_t)i, 0x01010101u * (i + 1));
+        m68k_set_reg(M68K_REG_SR, 0x2700);
+        m68k_set_reg(M68K_REG_USP, 0x5550);
+        m68k_set_reg(M68K_REG_ISP, 0x7770);
+        m68k_set_reg(M68K_REG_SR, c.sr);
+        m68k_set_reg(M68K_REG_PPC, CODE + 6);
+        m68k_set_reg(M68K_REG_IR, OP_NOP);
+        std::vector<uint8_t> block(m68k_context_size() + 1);
+        m68k_get_context(block.data() + 1);
+        EXPECT_EQ(reg(M68K_REG_SR), c.sr) << c.what;
+        EXPECT_EQ(reg(M68K_REG_USP), 0x5550u) << c.what;
+        EXPECT_EQ(reg(M68K_REG_ISP), 0x7770u) << c.what;
+        for (int r = M68K_REG_D0; r <= M68K_REG_IR; r++)
+            EXPECT_EQ(reg((m68k_register_t)r), m68k_get_reg(block.data() + 1, (m68k_register_t)r))
+                << c.what << ", register " << r;
+    }
+    EXPECT_EQ(m68k_get_reg(nullptr, (m68k_register_t)99), 0u);
+}
+
 TEST_F(M68kFocused, DamagedContextIsRefusedAndCannotEscapeTheTables) {
     std::vector<uint8_t> own(m68k_context_size());
     m68k_get_context(own.data());
