@@ -1,4 +1,5 @@
 // The report's bounded line formatting, the result line, and the report file.
+#include "console.h"
 #include "report.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,43 @@ TEST(ReportLineTest, LongLinesAreCutInsideTheBuffer) {
         FormatLine(buffer.line, L"%ls\n", text.c_str());
         std::wstring expected = c.cut ? std::wstring(LINE_UNITS - 2, L'p') + L"\n" : text + L"\n";
         EXPECT_EQ(std::wstring(buffer.line.text), expected);
+        EXPECT_EQ(std::wstring(buffer.guard, 8), L"########");
+    }
+}
+
+// A path line that does not fit cuts the path, not the line: the text before
+// and after the path stays whole, the path keeps its start and end around
+// "...", a surrogate pair is never split, and nothing goes past the buffer.
+TEST(ReportLineTest, PathLinesCutThePathNotTheirEnd) {
+    struct Guarded {
+        ReportLine line;
+        wchar_t guard[8];
+    };
+    const std::wstring before = L"FAIL: LoadLibrary(";
+    const std::wstring after = L") -> 126\n";
+    const size_t room = LINE_UNITS - 1 - before.size() - after.size();  // path units that fit whole
+    const std::wstring pair = L"\U0001F600";
+    struct Case {
+        std::wstring path;
+        std::wstring shown;
+    };
+    // 996 units fit: a cut path keeps 497 units of its start and 496 of its end around the mark.
+    ASSERT_EQ(room, 996u);
+    const std::wstring cut = L"s" + std::wstring(496, L'p') + L"..." + std::wstring(495, L'p') + L"e";
+    const Case cases[] = {
+        {L"s" + std::wstring(room - 2, L'p') + L"e", L"s" + std::wstring(room - 2, L'p') + L"e"},
+        {L"s" + std::wstring(room, L'p') + L"e", cut},
+        {L"s" + std::wstring(5000, L'p') + L"e", cut},
+        // pairs across both cut points: each is dropped whole
+        {std::wstring(496, L'h') + pair + std::wstring(2000, L'p') + pair + std::wstring(495, L't'),
+         std::wstring(496, L'h') + L"..." + std::wstring(495, L't')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        Guarded buffer;
+        for (wchar_t& unit : buffer.guard) unit = L'#';
+        FormatPathLine(buffer.line, before.c_str(), c.path, L") -> %lu\n", 126ul);
+        EXPECT_EQ(std::wstring(buffer.line.text), before + c.shown + after);
         EXPECT_EQ(std::wstring(buffer.guard, 8), L"########");
     }
 }
@@ -77,6 +115,26 @@ TEST(ReportLineTest, RowLineConvertsNamesOrSaysWhyNot) {
         ReportLine line;
         EXPECT_EQ(FormatRowLine(line, 7, result), c.counted);
         EXPECT_EQ(std::wstring(line.text), c.line);
+    }
+}
+
+// Console text for a pipe or a file: UTF-8 of every unit, a lone surrogate as
+// U+FFFD, and the text after it kept.
+TEST(ConsoleTextTest, RedirectedTextIsUtf8OfEveryUnit) {
+    struct Case {
+        const wchar_t* text;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {L"", ""},
+        {L"plain\n", "plain\n"},
+        {L"zo\u00eb \u65e5\u672c \U0001F600\n", "zo\xC3\xAB \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\n"},
+        {L"a\xD800z -> 126\n", "a\xEF\xBF\xBDz -> 126\n"},
+        {L"a\xDC00z\n", "a\xEF\xBF\xBDz\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(ConsoleUtf8(c.text), c.utf8);
     }
 }
 

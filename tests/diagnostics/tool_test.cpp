@@ -1,5 +1,6 @@
 // The diagnostics tool run as a user runs it, against the stand-in engine in
 // its fixed-audio mode: console lines, report file, report place, exit code.
+#include "standin_fault.h"
 #include "tool_runner.h"
 #include "voice_table.h"
 
@@ -19,7 +20,7 @@ const char ENGINE_DEFAULT[] = "engine default (beside DLL)";
 const wchar_t ENGINE_FILE[] = L"PhonaraPnx07SAPI.dll";
 const char UTF8_BOM[] = "\xEF\xBB\xBF";
 constexpr DWORD ERROR_MODULE_MISSING = 126;
-constexpr size_t CUT_LINE_UNITS = 1022;  // a line too long for the tool's buffer, without its line feed
+constexpr size_t CUT_LINE_UNITS = 1022;  // the longest line the tool's buffer holds, without its line feed
 
 std::string Narrow(const std::wstring& text) {
     std::string narrow;
@@ -170,30 +171,54 @@ TEST_F(ToolTest, NoEngineBesideTheToolLeavesTheSearchToTheLoader) {
     EXPECT_FALSE(FileExists(ReportPath()));
 }
 
-// The console shows what the runtime cannot convert as '?' and goes on, so the
-// failure line still shows after a path with such units.
-TEST_F(ToolTest, UnconvertibleUnitsInThePathLeaveTheFailureLineShown) {
-    std::wstring folder = scratch / L"\u65e5\u672c";  // two units above U+00FF
-    std::wstring argument = folder + L"\\PhonaraPnx07SAPI.dll";
-    std::string shown = Narrow(scratch.path()) + "\\??\\PhonaraPnx07SAPI.dll";
-    ToolRun run = Run(L"\"" + argument + L"\"");
-    EXPECT_EQ(run.exitCode, 1u);
-    std::vector<std::string> expected = Header(shown);
-    expected.push_back("FAIL: LoadLibrary(" + shown + ") -> " + std::to_string(ERROR_MODULE_MISSING));
-    EXPECT_EQ(SplitLines(run.output), expected);
+// Piped console text is UTF-8, like the report: characters from U+0080 up
+// arrive whole, and a lone surrogate shows as U+FFFD without losing the rest
+// of the failure line.
+TEST_F(ToolTest, PipedConsoleShowsNonAsciiPathsInUtf8) {
+    struct Case {
+        std::wstring folder;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {L"zo\u00eb-\u65e5\u672c-\U0001F600", "zo\xC3\xAB-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x98\x80"},
+        {L"lone-\xD800-x", "lone-\xEF\xBF\xBD-x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::wstring argument = scratch / c.folder + L"\\PhonaraPnx07SAPI.dll";
+        std::string shown = Narrow(scratch.path()) + "\\" + c.shown + "\\PhonaraPnx07SAPI.dll";
+        ToolRun run = Run(L"\"" + argument + L"\"");
+        EXPECT_EQ(run.exitCode, 1u);
+        std::vector<std::string> lines = SplitLines(run.output);
+        ASSERT_EQ(lines.size(), 9u) << run.output;
+        std::vector<std::string> header = Header(shown);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), header);
+        EXPECT_EQ(lines[8].substr(0, lines[8].find(" -> ")), "FAIL: LoadLibrary(" + shown + ")");
+    }
 }
 
-// The report keeps the text whole, in UTF-8: here a two-byte and two three-byte characters.
-TEST_F(ToolTest, ReportHoldsNonAsciiPathsInUtf8) {
-    std::wstring folder = scratch / L"zo\u00eb-\u65e5\u672c";
+// The report keeps the text whole, in UTF-8, and the console names it in UTF-8
+// too: here a two-byte and two three-byte characters, in the engine's folder
+// and in the profile folder that holds the report.
+TEST_F(ToolTest, ReportAndConsoleHoldNonAsciiPathsInUtf8) {
+    const std::wstring name = L"zo\u00eb-\u65e5\u672c";
+    const std::string utf8 = "zo\xC3\xAB-\xE6\x97\xA5\xE6\x9C\xAC";
+    std::wstring folder = scratch / name;
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     std::wstring movedTool = folder + L"\\" + FileNameOf(tool);
     ASSERT_TRUE(CopyFileW(tool.c_str(), movedTool.c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(HostPath(PNX07_STANDIN_ENGINE_PATH).c_str(), (folder + L"\\" + ENGINE_FILE).c_str(), FALSE));
+    std::wstring profile = folder + L"\\appdata";
+    ASSERT_TRUE(CreateDirectoryW(profile.c_str(), nullptr));
+    ScopedVariable local(L"LOCALAPPDATA", profile.c_str());
+
     ToolRun run = RunProgram(movedTool, L"", scratch.path());
     EXPECT_EQ(run.exitCode, 0u);
-    std::string engine = Narrow(scratch.path()) + "\\zo\xC3\xAB-\xE6\x97\xA5\xE6\x9C\xAC\\PhonaraPnx07SAPI.dll";
-    EXPECT_EQ(ReportLines(ReportPath()), AllPassingReport(engine));
+    std::string shownFolder = Narrow(scratch.path()) + "\\" + utf8;
+    EXPECT_EQ(SplitLines(run.output).back(),
+              "Report written to: " + shownFolder + "\\appdata\\PhonaraPNX07\\diagnostics-report.txt");
+    EXPECT_EQ(ReportLines(profile + L"\\PhonaraPNX07\\diagnostics-report.txt"),
+              AllPassingReport(shownFolder + "\\PhonaraPnx07SAPI.dll"));
 }
 
 TEST_F(ToolTest, LibraryWithoutTheExportEndsAfterTheHeader) {
@@ -206,18 +231,41 @@ TEST_F(ToolTest, LibraryWithoutTheExportEndsAfterTheHeader) {
     EXPECT_FALSE(FileExists(ReportPath()));
 }
 
-TEST_F(ToolTest, OverlongEnginePathIsCutWithinTheLineBuffer) {
-    std::wstring path = L"Z:\\" + std::wstring(1100, L'a') + L".dll";
+// A path too long for the line buffer keeps its start and end around "...";
+// the text around it, and the error code after it, stay whole.
+TEST_F(ToolTest, OverlongEnginePathIsCutInTheMiddle) {
+    std::wstring path = L"Z:";
+    for (int folder = 0; path.size() < 1100; ++folder) path += L"\\folder" + std::to_wstring(folder);
+    path += L"\\PhonaraPnx07SAPI.dll";
     ToolRun run = Run(L"\"" + path + L"\"");
     EXPECT_EQ(run.exitCode, 1u);
     std::vector<std::string> lines = SplitLines(run.output);
     ASSERT_EQ(lines.size(), 9u);
-    std::string pathLine = "DLL path used   : " + Narrow(path);
-    std::string failLine = "FAIL: LoadLibrary(" + Narrow(path) + ") -> ";
-    EXPECT_EQ(lines[3], pathLine.substr(0, CUT_LINE_UNITS));
     EXPECT_EQ(lines[4], std::string("ROM dir (env)   : ") + ENGINE_DEFAULT);
     EXPECT_EQ(lines[6], std::string("Diag build      : ") + BUILD_LABEL);
-    EXPECT_EQ(lines[8], failLine.substr(0, CUT_LINE_UNITS));
+    struct Case {
+        std::string line;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {lines[3], "DLL path used   : ", ""},
+        {lines[8], "FAIL: LoadLibrary(", ") -> " + std::to_string(ERROR_MODULE_MISSING)},
+    };
+    const std::string full = Narrow(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.line.size(), CUT_LINE_UNITS);  // the buffer is used to its end
+        ASSERT_EQ(c.line.compare(0, c.before.size(), c.before), 0);
+        ASSERT_EQ(c.line.compare(c.line.size() - c.after.size(), c.after.size(), c.after), 0);
+        std::string shown = c.line.substr(c.before.size(), c.line.size() - c.before.size() - c.after.size());
+        size_t mark = shown.find("...");
+        ASSERT_NE(mark, std::string::npos);
+        std::string head = shown.substr(0, mark);
+        std::string tail = shown.substr(mark + 3);
+        EXPECT_EQ(full.compare(0, head.size(), head), 0) << "the path's start";
+        EXPECT_EQ(full.compare(full.size() - tail.size(), tail.size(), tail), 0) << "the path's end";
+        EXPECT_GT(tail.size(), std::string("\\PhonaraPnx07SAPI.dll").size());
+    }
 }
 
 TEST_F(ToolTest, EnvironmentValuesAreShownWhenTheyFit) {
@@ -309,6 +357,63 @@ TEST_F(ToolTest, EachEngineFaultShowsInItsRow) {
     EXPECT_EQ(rows[4], RowLine(4, true, 0, true, 1, 20000));
     for (int row = 5; row < VOICE_COUNT; ++row) EXPECT_EQ(rows[row], PassingRow(row));
     EXPECT_EQ(ReportLines(ReportPath())[27], "Summary: 14/18 voices passed");
+}
+
+// An engine that ends the process mid-run: every row probed before it has
+// already reached the pipe, and no report is written.
+TEST_F(ToolTest, CrashWhileSpeakingLeavesTheEarlierRowsInThePipe) {
+    PutEngineBesideTool();
+    struct Case {
+        const wchar_t* fault;
+        int crashRow;
+    };
+    const Case cases[] = {{L"fixed,crash@v20_edna", 7}, {L"fixed,crash@v18_tobias", 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crashRow);
+        ScopedVariable crash(L"PNX07_STANDIN_FAULT", c.fault);
+        ToolRun run = Run();
+        EXPECT_EQ(run.exitCode, STANDIN_CRASH_EXIT_CODE);
+        std::vector<std::string> expected;
+        for (int row = 0; row < c.crashRow; ++row) expected.push_back(PassingRow(row));
+        EXPECT_EQ(SplitLines(run.output), expected);
+        EXPECT_FALSE(FileExists(ReportPath()));
+    }
+}
+
+// A fault setting the stand-in does not know fails every voice at its token
+// and names itself on standard error, so a typo cannot give a green run.
+TEST_F(ToolTest, UnknownFaultSettingFailsEveryVoiceAloud) {
+    PutEngineBesideTool();
+    struct Case {
+        const wchar_t* fault;
+        const char* message;
+    };
+    const std::wstring tooLong = L"fixed" + std::wstring(1100, L',');
+    const Case cases[] = {
+        {L"fixed,SETTOKEN", "stand-in engine: unknown mode \"SETTOKEN\" in PNX07_STANDIN_FAULT=\"fixed,SETTOKEN\""},
+        {L"fixed,,format", "stand-in engine: unknown mode \"\" in PNX07_STANDIN_FAULT=\"fixed,,format\""},
+        {L"fixed,crash@v18_lionel",
+         "stand-in engine: unknown voice \"v18_lionel\" in PNX07_STANDIN_FAULT=\"fixed,crash@v18_lionel\""},
+        {tooLong.c_str(), "stand-in engine: PNX07_STANDIN_FAULT is 1105 units long, more than the 1023 it reads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ScopedVariable misbehave(L"PNX07_STANDIN_FAULT", c.fault);
+        ToolRun run = Run();
+        EXPECT_EQ(run.exitCode, 1u);
+        int messages = 0;
+        std::vector<std::string> rows;
+        for (const std::string& line : SplitLines(run.output)) {
+            if (line == c.message) ++messages;
+            else if (line.compare(0, 1, "[") == 0) rows.push_back(line);
+        }
+        EXPECT_EQ(messages, VOICE_COUNT) << run.output;
+        ASSERT_EQ(rows.size(), static_cast<size_t>(VOICE_COUNT));
+        for (int row = 0; row < VOICE_COUNT; ++row) {
+            EXPECT_EQ(rows[row], RowLine(row, false, static_cast<unsigned>(E_INVALIDARG), false, 0, 0));
+        }
+        EXPECT_EQ(ReportLines(ReportPath())[27], "Summary: 0/18 voices passed");
+    }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ public:
         if (FAILED(hr)) return hr;
         if (!IsPlainTag(firmware)) return E_INVALIDARG;
 
-        faults = StandinFaultsFor(firmware + L"_" + voice);
+        if (!StandinFaultsFor(firmware + L"_" + voice, faults)) return E_INVALIDARG;
         if (faults & FAULT_SET_TOKEN) return E_FAIL;
         if (!(faults & FAULT_FIXED_AUDIO)) {
             CoreLibraryFree(core);
@@ -132,6 +132,8 @@ public:
                                     ISpTTSEngineSite* site) override {
         if (site == nullptr) return E_POINTER;
         if (token == nullptr) return E_UNEXPECTED;
+        // As an engine that crashes the process: no unwinding, no exit handlers, no flush of buffered output.
+        if (faults & FAULT_CRASH) TerminateProcess(GetCurrentProcess(), STANDIN_CRASH_EXIT_CODE);
         if (faults & FAULT_SPEAK_FAIL) return E_FAIL;
         if (faults & FAULT_SPEAK_EMPTY) return S_OK;
         HRESULT hr;

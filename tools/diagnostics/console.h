@@ -1,15 +1,16 @@
-// Console output: wide text through the runtime's formatted output, which
-// converts it in the "C" locale that the tool leaves in place.
+// Console output: the wide text exactly on a console, UTF-8 (as in the report
+// file) when standard output is a pipe or a file.
 #ifndef PNX07_CONSOLE_H
 #define PNX07_CONSOLE_H
 
 #include <string>
 
-// The text with every unit that the "C" locale cannot convert (above U+00FF)
-// shown as '?'; the runtime would stop the rest of the text at such a unit.
-std::wstring ConsoleText(const wchar_t* text);
+// The text in UTF-8. Every unit converts: a lone surrogate becomes U+FFFD, so
+// nothing after it is lost.
+std::string ConsoleUtf8(const wchar_t* text);
 
-// Prints the text with the format "%s".
+// Prints the text; it has left the process when the call returns, so a crash
+// later in the run keeps every line printed before it.
 void ConsolePrint(const wchar_t* text);
 
 #endif

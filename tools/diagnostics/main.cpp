@@ -7,8 +7,6 @@
 #include "report.h"
 #include "voice_table.h"
 
-#include <cstdio>
-
 namespace {
 
 #if defined(_WIN64)
@@ -32,7 +30,9 @@ int wmain(int argc, wchar_t** argv) {
 
     HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(hr)) {
-        wprintf(L"FAIL: CoInitializeEx -> 0x%08X\n", static_cast<unsigned>(hr));
+        ReportLine line;
+        FormatLine(line, L"FAIL: CoInitializeEx -> 0x%08X\n", static_cast<unsigned>(hr));
+        ConsolePrint(line.text);
         return EXIT_FAILED;
     }
 
@@ -44,7 +44,7 @@ int wmain(int argc, wchar_t** argv) {
     AppendLine(report, line);
     FormatLine(line, L"================================\n\n");
     AppendLine(report, line);
-    FormatLine(line, L"DLL path used   : %ls\n", libraryPath.c_str());
+    FormatPathLine(line, L"DLL path used   : ", libraryPath, L"\n");
     AppendLine(report, line);
     FormatLine(line, L"ROM dir (env)   : %ls\n", ShownEnvironmentValue(romDir));
     AppendLine(report, line);
@@ -56,7 +56,7 @@ int wmain(int argc, wchar_t** argv) {
     HMODULE library = LoadLibraryW(libraryPath.c_str());
     if (library == nullptr) {
         DWORD error = GetLastError();
-        FormatLine(line, L"FAIL: LoadLibrary(%ls) -> %lu\n", libraryPath.c_str(), error);
+        FormatPathLine(line, L"FAIL: LoadLibrary(", libraryPath, L") -> %lu\n", error);
         AppendLine(report, line);
         ConsolePrint(report.c_str());
         CoUninitialize();
@@ -92,9 +92,10 @@ int wmain(int argc, wchar_t** argv) {
 
     std::wstring reportPath = ResolveReportPath();
     if (WriteReportFile(reportPath, report)) {
-        wprintf(L"\nReport written to: %ls\n", ConsoleText(reportPath.c_str()).c_str());
+        FormatPathLine(line, L"\nReport written to: ", reportPath, L"\n");
     } else {
-        wprintf(L"\nWARNING: could not write report to %ls\n", ConsoleText(reportPath.c_str()).c_str());
+        FormatPathLine(line, L"\nWARNING: could not write report to ", reportPath, L"\n");
     }
+    ConsolePrint(line.text);
     return failed != 0 ? EXIT_FAILED : EXIT_PASSED;
 }

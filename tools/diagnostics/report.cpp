@@ -10,18 +10,48 @@ namespace {
 
 constexpr int VOICE_ID_UNITS = 64;
 constexpr int FIRMWARE_TAG_UNITS = 16;
+const wchar_t CUT_MARK[] = L"...";
+constexpr size_t CUT_MARK_UNITS = 3;
+
+void FormatLineArguments(ReportLine& line, const wchar_t* format, va_list args) {
+    int units = vswprintf(line.text, LINE_UNITS, format, args);
+    if (units < 0 || static_cast<size_t>(units) >= LINE_UNITS) {
+        line.text[LINE_UNITS - 2] = L'\n';
+        line.text[LINE_UNITS - 1] = L'\0';
+    }
+}
+
+// The path in at most `room` units (when room holds the mark): its start and its
+// end around the mark, never splitting a surrogate pair.
+std::wstring FittedPath(const std::wstring& path, size_t room) {
+    if (path.size() <= room) return path;
+    size_t kept = room > CUT_MARK_UNITS ? room - CUT_MARK_UNITS : 0;
+    size_t head = kept - kept / 2;
+    size_t tail = kept / 2;
+    if (head > 0 && IS_HIGH_SURROGATE(path[head - 1])) --head;
+    if (tail > 0 && IS_LOW_SURROGATE(path[path.size() - tail])) --tail;
+    return path.substr(0, head) + CUT_MARK + path.substr(path.size() - tail);
+}
 
 }  // namespace
 
 void FormatLine(ReportLine& line, const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
-    int units = vswprintf(line.text, LINE_UNITS, format, args);
+    FormatLineArguments(line, format, args);
     va_end(args);
-    if (units < 0 || static_cast<size_t>(units) >= LINE_UNITS) {
-        line.text[LINE_UNITS - 2] = L'\n';
-        line.text[LINE_UNITS - 1] = L'\0';
-    }
+}
+
+void FormatPathLine(ReportLine& line, const wchar_t* before, const std::wstring& path, const wchar_t* afterFormat,
+                    ...) {
+    ReportLine after;
+    va_list args;
+    va_start(args, afterFormat);
+    FormatLineArguments(after, afterFormat, args);
+    va_end(args);
+    size_t fixed = wcslen(before) + wcslen(after.text);
+    size_t room = fixed < LINE_UNITS - 1 ? LINE_UNITS - 1 - fixed : 0;
+    FormatLine(line, L"%ls%ls%ls", before, FittedPath(path, room).c_str(), after.text);
 }
 
 void FormatResultLine(ReportLine& line, const ProbeResult& result, const wchar_t* voiceId,

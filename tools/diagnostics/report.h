@@ -17,6 +17,13 @@ struct ReportLine {
 
 void FormatLine(ReportLine& line, const wchar_t* format, ...);
 
+// A line of fixed text around one path: the text before the path, the path,
+// then the text after it formatted from its arguments. A path that does not
+// fit keeps its start and end around "...", so the fixed text and the numbers
+// after the path stay whole.
+void FormatPathLine(ReportLine& line, const wchar_t* before, const std::wstring& path, const wchar_t* afterFormat,
+                    ...);
+
 // "[PASS] silas    / v20  (Steady Silas, Male) : SetToken=... dur=1.23s\n"
 void FormatResultLine(ReportLine& line, const ProbeResult& result, const wchar_t* voiceId,
                       const wchar_t* firmwareTag);
