@@ -1,6 +1,8 @@
 // The configuration dialog driven as a user would: what it shows with and
 // without stored settings, and what each action leaves in the registry.
+#include <functional>
 #include <set>
+#include <wctype.h>
 #include "dialog_fixture.h"
 #include "settings_store.h"
 #include "voice_table.h"
@@ -157,24 +159,84 @@ TEST_F(Dialog, StoredGlobalsAreShown) {
     }
 }
 
-TEST_F(Dialog, AppControlOffEnablesTheThreeSliders) {
+// The sliders that SAPI 5 applications may control, with the label before each.
+const struct {
+    int slider;
+    const wchar_t* label;
+    wchar_t mnemonic;
+} AppControlled[] = {
+    {1010, L"&Pitch:", L'p'},
+    {1030, L"Rat&e % (25 to 400):", L'e'},
+    {1032, L"Volume &dB (-40 to 12):", L'd'},
+};
+
+class AppControl : public DialogTest {
+protected:
+    HWND LabelBefore(int id) { return GetWindow(Item(id), GW_HWNDPREV); }
+    std::wstring TextOf(HWND window) {
+        wchar_t text[64] = {};
+        GetWindowTextW(window, text, 64);
+        return text;
+    }
+    // Each slider, its label and its value label are enabled together; the
+    // neighbours (inflection and rate boost) always are.
+    void ExpectSlidersEnabled(bool enabled) {
+        for (const auto& s : AppControlled) {
+            SCOPED_TRACE(s.slider);
+            EXPECT_EQ(Enabled(s.slider), enabled);
+            EXPECT_EQ(TextOf(LabelBefore(s.slider)), s.label);
+            EXPECT_EQ(IsWindowEnabled(LabelBefore(s.slider)) != FALSE, enabled);
+            EXPECT_EQ(Enabled(s.slider + 1), enabled);
+        }
+        for (int id : {1012, 1034}) {
+            EXPECT_TRUE(Enabled(id) && Enabled(id + 1) && IsWindowEnabled(LabelBefore(id))) << id;
+        }
+    }
+    // Alt and the key, as the dialog manager gets it with the focus on the Close button.
+    HWND FocusAfterAlt(wchar_t key) {
+        SetFocus(Item(IDOK));
+        MSG msg = {};
+        msg.hwnd = Item(IDOK);
+        msg.message = WM_SYSCHAR;
+        msg.wParam = key;
+        msg.lParam = 0x20000001;  // Alt held, one repeat
+        IsDialogMessageW(dialog, &msg);
+        return GetFocus();
+    }
+};
+
+TEST_F(AppControl, OffEnablesTheThreeSlidersWithTheirLabels) {
     SetDword(PRODUCT, L"AppControl", 0);
     Open();
     EXPECT_FALSE(appControlOn);
-    EXPECT_TRUE(Enabled(1010) && Enabled(1030) && Enabled(1032));
+    ExpectSlidersEnabled(true);
 
     Click(1037);
     EXPECT_TRUE(Checked(1037));
     EXPECT_TRUE(appControlOn);
     EXPECT_EQ(GetDword(PRODUCT, L"AppControl"), 1);
-    EXPECT_FALSE(Enabled(1010) || Enabled(1030) || Enabled(1032));
-    EXPECT_TRUE(Enabled(1034) && Enabled(1012));
-    EXPECT_TRUE(IsWindowEnabled(Item(1011)) && IsWindowEnabled(Item(1031)));  // the labels stay
+    ExpectSlidersEnabled(false);
 
     Click(1037);
     EXPECT_FALSE(Checked(1037));
     EXPECT_EQ(GetDword(PRODUCT, L"AppControl"), 0);
-    EXPECT_TRUE(Enabled(1010) && Enabled(1030) && Enabled(1032));
+    ExpectSlidersEnabled(true);
+
+    // A reset of everything brings AppControl back on, and the labels follow.
+    MessageBoxAnswerer boxes;
+    boxes.Queue(IDYES);
+    Click(1041);
+    ExpectSlidersEnabled(false);
+}
+
+// A disabled slider's mnemonic reaches nothing, rather than the next control
+// (inflection or rate boost), whose arrow keys would store a setting.
+TEST_F(AppControl, MnemonicsReachOnlyTheirOwnSlider) {
+    Open();
+    ASSERT_EQ(FocusAfterAlt(L'i'), Item(1012));  // the dialog manager answers mnemonics here
+    for (const auto& s : AppControlled) EXPECT_EQ(FocusAfterAlt(s.mnemonic), Item(IDOK)) << s.slider;
+    Click(1037);
+    for (const auto& s : AppControlled) EXPECT_EQ(FocusAfterAlt(s.mnemonic), Item(s.slider)) << s.slider;
 }
 
 TEST_F(Dialog, SelectingAVoiceLoadsItsSliders) {
@@ -200,6 +262,34 @@ TEST_F(Dialog, SelectingAVoiceLoadsItsSliders) {
     EXPECT_EQ(Command(1001, CBN_DROPDOWN), FALSE);
     EXPECT_EQ(selectedRow, 0);
     EXPECT_EQ(Position(1010), 50);
+}
+
+// Item data that is no row of the voice table (another process can set it)
+// selects nothing, as a list without a selection does.
+TEST_F(Dialog, VoiceListDataOutsideTheTableSelectsNothing) {
+    SetDword(KeyOfRow(3), L"Pitch", 30);
+    Open(false);
+    Select(1001, 3);
+    ASSERT_EQ(Position(1010), 30);
+    for (LPARAM data : {18, 100000, -2}) {
+        SCOPED_TRACE(data);
+        SendMessageW(Item(1001), CB_SETITEMDATA, 7, data);
+        SendMessageW(Item(1001), CB_SETCURSEL, 7, 0);
+        EXPECT_EQ(Command(1001, CBN_SELCHANGE), TRUE);
+        EXPECT_EQ(selectedRow, 3);
+        EXPECT_EQ(Position(1010), 30);
+        EXPECT_EQ(Text(1011), L"30");
+    }
+    for (int row = 0; row < 18; row++) EXPECT_EQ(KeyExists(KeyOfRow(row)), row == 3) << row;
+    EXPECT_EQ(CountValues(KeyOfRow(3)), 1);
+
+    // The dialog goes on with the voice it had, and a table row selects again.
+    MoveSlider(1012, 61);
+    EXPECT_EQ(GetDword(KeyOfRow(3), L"Inflection"), 61);
+    EXPECT_FALSE(KeyExists(KeyOfRow(7)));
+    SendMessageW(Item(1001), CB_SETITEMDATA, 7, 7);
+    Select(1001, 7);
+    EXPECT_EQ(selectedRow, 7);
 }
 
 TEST_F(Dialog, PitchMoveWritesTheSelectedVoiceOnly) {
@@ -442,6 +532,120 @@ TEST_F(Dialog, ResetAllSettingsWithoutProductKeyOnlyReloads) {
     EXPECT_EQ(boxes.seen.size(), 1u);
     EXPECT_FALSE(KeyExists(PRODUCT));
     EXPECT_EQ(Position(1034), 0);
+}
+
+// What the system says of a status, without its line end.
+std::wstring SystemText(LSTATUS status) {
+    wchar_t text[512] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, (DWORD)status, 0, text, 512,
+                   nullptr);
+    std::wstring s = text;
+    while (!s.empty() && iswspace(s.back())) s.pop_back();
+    return s;
+}
+
+// The one message of a refused store: owned by the dialog, naming the value,
+// its key and the system's reason, with an OK button.
+void ExpectRefusal(const SeenMessageBox& box, HWND dialog, const wchar_t* valueName, const std::wstring& keyPath) {
+    EXPECT_EQ(box.owner, dialog);
+    EXPECT_EQ(box.caption, L"Phonara PNX-07 Configuration");
+    EXPECT_NE(box.text.find(std::wstring(L"\"") + valueName + L"\""), std::wstring::npos) << box.text;
+    EXPECT_NE(box.text.find(L"HKEY_CURRENT_USER\\" + keyPath + L":"), std::wstring::npos) << box.text;
+    ASSERT_FALSE(SystemText(ERROR_ACCESS_DENIED).empty());
+    EXPECT_NE(box.text.find(SystemText(ERROR_ACCESS_DENIED)), std::wstring::npos) << box.text;
+    EXPECT_EQ(box.buttons, (std::vector<int>{IDOK}));
+    EXPECT_EQ(box.icon, LoadIconW(nullptr, IDI_WARNING));
+}
+
+class StoreRefused : public DialogTest {};
+
+// A refused store leaves the control as the user set it and is told once in a
+// dialog session; a new session tells again.
+TEST_F(StoreRefused, IsReportedOncePerSession) {
+    SetDword(KeyOfRow(0), L"Inflection", 40);
+    DenyWrites(KeyOfRow(0));
+    MessageBoxAnswerer boxes;
+    Open();
+    MoveSlider(1012, 70);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    ExpectRefusal(boxes.seen[0], dialog, L"Inflection", KeyOfRow(0));
+    EXPECT_EQ(Position(1012), 70);
+    EXPECT_EQ(Text(1013), L"70");
+    EXPECT_EQ(GetDword(KeyOfRow(0), L"Inflection"), 40);
+
+    // Later refusals show nothing; stores that work still happen.
+    MoveSlider(1014, 20);
+    MoveSlider(1012, 75);
+    MoveSlider(1034, 30);
+    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(Position(1014), 20);
+    EXPECT_EQ(CountValues(KeyOfRow(0)), 1);
+    EXPECT_EQ(GetDword(PRODUCT, L"RateBoost"), 30);
+
+    DestroyWindow(dialog);
+    dialog = nullptr;
+    Open();
+    EXPECT_EQ(Position(1012), 40);  // the next load shows what is stored
+    MoveSlider(1016, 5);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    ExpectRefusal(boxes.seen[1], dialog, L"Breathiness", KeyOfRow(0));
+}
+
+// Every way the dialog stores a setting tells of its refusal.
+TEST_F(StoreRefused, EveryStoreTellsOfIt) {
+    MessageBoxAnswerer boxes;
+    const struct {
+        const char* what;
+        int lockedRow;  // -1 for the product key
+        bool applyToAll;  // stored as on before the dialog opens
+        std::function<void()> act;
+        const wchar_t* valueName;
+        size_t boxes;  // the refusal, after any question
+    } cases[] = {
+        {"rate slider", -1, false, [&] { MoveSlider(1030, 250); }, L"RatePercent", 1},
+        {"volume slider", -1, false, [&] { MoveSlider(1032, -5); }, L"VolumeDB", 1},
+        {"app control", -1, false, [&] { Click(1037); }, L"AppControl", 1},
+        {"log list", -1, false, [&] { Select(1038, 1); }, L"Logging", 1},
+        {"default firmware", -1, false, [&] { Select(1036, 1); }, L"DefaultFirmware", 1},
+        {"apply to all cleared", -1, true, [&] { Click(1002); }, L"ApplyToAllVoices", 1},
+        {"voice slider", 0, false, [&] { MoveSlider(1010, 20); }, L"Pitch", 1},
+        {"voice slider, all voices", 5, true, [&] { MoveSlider(1026, 20); }, L"Assertiveness", 1},
+        {"copy to all voices", 3, false, [&] { boxes.Queue(IDYES), Click(1002); }, L"Inflection", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTree(HKEY_CURRENT_USER, PRODUCT);
+        SetDword(PRODUCT, L"ApplyToAllVoices", c.applyToAll ? 1 : 0);
+        std::wstring locked = c.lockedRow < 0 ? std::wstring(PRODUCT) : KeyOfRow(c.lockedRow);
+        if (c.lockedRow >= 0) SetDword(locked, L"Pitch", 50);
+        DenyWrites(locked);
+        Open(false);
+        size_t before = boxes.seen.size();
+        c.act();
+        ASSERT_EQ(boxes.seen.size() - before, c.boxes);
+        ExpectRefusal(boxes.seen.back(), dialog, c.valueName, locked);
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+}
+
+// Writes to every voice go on past a refused voice key, which is told of once.
+TEST_F(StoreRefused, WritesToAllVoicesGoOnPastIt) {
+    SetDword(KeyOfRow(5), L"Pitch", 10);
+    DenyWrites(KeyOfRow(5));
+    MessageBoxAnswerer boxes;
+    Open();
+    boxes.Queue(IDYES);
+    Click(1002);
+    ASSERT_EQ(boxes.seen.size(), 2u);  // the question, then the refusal
+    EXPECT_TRUE(applyToAllOn);
+    EXPECT_EQ(GetDword(PRODUCT, L"ApplyToAllVoices"), 1);
+    EXPECT_EQ(Text(1040), L"Rese&t all voices");
+    for (int row = 0; row < 18; row++) EXPECT_EQ(CountValues(KeyOfRow(row)), row == 5 ? 1 : 9) << row;
+
+    MoveSlider(1010, 22);
+    EXPECT_EQ(boxes.seen.size(), 2u);
+    for (int row = 0; row < 18; row++) EXPECT_EQ(GetDword(KeyOfRow(row), L"Pitch"), row == 5 ? 10 : 22) << row;
 }
 
 TEST_F(Dialog, DefaultFirmwareStoresTheTagAsText) {

@@ -4,6 +4,7 @@
 #define PNX07_TEST_REGISTRY_FIXTURE_H
 
 #include <windows.h>
+#include <sddl.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string>
@@ -90,6 +91,24 @@ inline int CountValues(const std::wstring& path) {
                      nullptr);
     RegCloseKey(key);
     return (int)values;
+}
+
+// Makes an existing key read-only, as an administrator's policy would: its
+// own DACL, not inherited, lets everyone read, delete and re-secure it, but
+// not store values or create subkeys. Deleting the key undoes it.
+inline void DenyWrites(const std::wstring& path) {
+    constexpr ACCESS_MASK allowed = KEY_READ | DELETE | WRITE_DAC;
+    const std::wstring sddl = L"D:P(A;;" + std::to_wstring(allowed) + L";;;WD)";
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr));
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    LSTATUS status = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
+    RegCloseKey(key);
+    LocalFree(sd);
+    ASSERT_EQ(status, ERROR_SUCCESS);
+    // The lock is real: the write access is refused.
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_SET_VALUE, &key), ERROR_ACCESS_DENIED);
 }
 
 // Every test starts and ends without the product key.

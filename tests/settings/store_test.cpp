@@ -138,23 +138,52 @@ TEST_F(Store, VoiceValuesDefaultAndClampEachOnItsOwn) {
 
 TEST_F(Store, WriteCreatesTheWholeKeyPath) {
     ASSERT_FALSE(KeyExists(PRODUCT));
-    EXPECT_TRUE(WriteDword(VoicePath(L"v20_greta").c_str(), L"Loudness", -12));
+    EXPECT_EQ(WriteDword(VoicePath(L"v20_greta").c_str(), L"Loudness", -12), ERROR_SUCCESS);
     RawValue v = GetRaw(VoicePath(L"v20_greta"), L"Loudness");
     ASSERT_TRUE(v.present);
     EXPECT_EQ(v.type, (DWORD)REG_DWORD);
     EXPECT_EQ(v.bytes, Le32((uint32_t)-12));
 
-    EXPECT_TRUE(WriteGlobalDword(L"VolumeDB", -40));
+    EXPECT_EQ(WriteGlobalDword(L"VolumeDB", -40), ERROR_SUCCESS);
     EXPECT_EQ(GetDword(PRODUCT, L"VolumeDB"), -40);
     EXPECT_EQ(ReadGlobalSettings().VolumeDB, -40);
+
+    EXPECT_EQ(WriteGlobalText(L"DefaultFirmware", L"v18"), ERROR_SUCCESS);
+    RawValue text = GetRaw(PRODUCT, L"DefaultFirmware");
+    EXPECT_EQ(text.type, (DWORD)REG_SZ);
+    EXPECT_EQ(text.bytes, TextBytes(L"v18"));
+}
+
+// A write to a key whose own access refuses it gives the registry's reason
+// and changes nothing.
+TEST_F(Store, RefusedWritesGiveTheReason) {
+    SetDword(VoicePath(L"v20_silas"), L"Pitch", 40);
+    SetDword(VoicePath(L"v20_cora"), L"Pitch", 45);
+    DenyWrites(VoicePath(L"v20_silas"));
+    HKEY key = HKEY_CURRENT_USER;
+    EXPECT_EQ(CreateKeyForWrite(VoicePath(L"v20_silas").c_str(), &key), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(WriteDword(VoicePath(L"v20_silas").c_str(), L"Pitch", 70), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(WriteVoiceValueForSlider("silas", "v20", 1012, 70), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetDword(VoicePath(L"v20_silas"), L"Pitch"), 40);
+    EXPECT_EQ(CountValues(VoicePath(L"v20_silas")), 1);
+
+    // Another voice's key is not locked with it.
+    EXPECT_EQ(WriteDword(VoicePath(L"v20_cora").c_str(), L"Pitch", 70), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(VoicePath(L"v20_cora"), L"Pitch"), 70);
+
+    DenyWrites(PRODUCT);
+    EXPECT_EQ(WriteGlobalDword(L"RatePercent", 200), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(WriteGlobalText(L"DefaultFirmware", L"v18"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CountValues(PRODUCT), 0);
 }
 
 TEST_F(Store, SliderWritesOnlyForVoiceSliders) {
-    EXPECT_FALSE(WriteVoiceValueForSlider("silas", "v20", 1030, 70));
-    EXPECT_FALSE(WriteVoiceValueForSlider("silas", "v20", 1011, 70));
+    EXPECT_EQ(WriteVoiceValueForSlider("silas", "v20", 1030, 70), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(WriteVoiceValueForSlider("silas", "v20", 1011, 70), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(KeyExists(PRODUCT));
     for (const SliderValueRow& row : SliderValueNames) {
-        EXPECT_TRUE(WriteVoiceValueForSlider("edna", "v18", row.sliderId, row.sliderId - 1000));
+        EXPECT_EQ(WriteVoiceValueForSlider("edna", "v18", row.sliderId, row.sliderId - 1000), ERROR_SUCCESS);
         EXPECT_EQ(GetDword(VoicePath(L"v18_edna"), row.valueName), row.sliderId - 1000);
     }
     EXPECT_EQ(ReadVoiceSettings("edna", "v18").Pitch, 10);
@@ -184,12 +213,17 @@ ACCESS_MASK GrantedAccess(HKEY key) {
     return info.GrantedAccess;
 }
 
+HKEY CreatedForWrite(const wchar_t* path) {
+    HKEY key;
+    return CreateKeyForWrite(path, &key) == ERROR_SUCCESS ? key : nullptr;
+}
+
 TEST_F(Store, KeysAreOpenedWithTheirOwnRights) {
     SetDword(VoicePath(L"v20_silas"), L"Pitch", 1);
     const struct {
         HKEY (*open)(const wchar_t* path);
         ACCESS_MASK access;
-    } cases[] = {{OpenKeyForRead, 0x20019}, {CreateKeyForWrite, 0x2}, {OpenKeyForDelete, 0x10002}};
+    } cases[] = {{OpenKeyForRead, 0x20019}, {CreatedForWrite, 0x2}, {OpenKeyForDelete, 0x10002}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.access);
         HKEY key = c.open(VOICES);

@@ -14,13 +14,13 @@ static std::wstring ConfirmationText(const VoiceEntry& voice) {
 
 // Stored values of the selected voice, read back rather than taken from the
 // sliders, go to every voice: rows outer, values inner.
-static void CopySelectedVoiceToAll() {
+static void CopySelectedVoiceToAll(HWND dialog) {
     const VoiceEntry& selected = VoiceTable[selectedRow];
     VoiceSettings s = ReadVoiceSettings(selected.voiceId, selected.firmwareTag);
     for (const VoiceEntry& voice : VoiceTable) {
         for (const VoiceValueRow& value : VoiceValueTable) {
             std::wstring path = VoiceKeyPath(voice.voiceId, voice.firmwareTag);
-            WriteDword(path.c_str(), value.name, s.*value.field);
+            StoreDword(dialog, path.c_str(), value.name, s.*value.field);
         }
     }
 }
@@ -33,9 +33,9 @@ void OnApplyToAllToggled(HWND dialog) {
             CheckDlgButton(dialog, IDC_APPLY_TO_ALL, BST_UNCHECKED);
             return;
         }
-        CopySelectedVoiceToAll();
+        CopySelectedVoiceToAll(dialog);
     }
     applyToAllOn = ticked;
-    WriteGlobalDword(L"ApplyToAllVoices", ticked ? 1 : 0);
     SetResetButtonText(dialog);
+    StoreGlobalDword(dialog, L"ApplyToAllVoices", ticked ? 1 : 0);
 }

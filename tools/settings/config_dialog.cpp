@@ -26,31 +26,28 @@ static const struct {
 static void OnVoiceSelected(HWND dialog) {
     LRESULT index = SendDlgItemMessageW(dialog, IDC_VOICE_LIST, CB_GETCURSEL, 0, 0);
     LRESULT row = SendDlgItemMessageW(dialog, IDC_VOICE_LIST, CB_GETITEMDATA, (WPARAM)index, 0);
-    if (index < 0 || row == CB_ERR) return;
+    // Data that is no row of the table (CB_ERR among them) selects nothing.
+    if (index < 0 || row < 0 || row >= VOICE_COUNT) return;
     selectedRow = (int32_t)row;
     LoadVoiceControls(dialog);
 }
 
-// Stored as REG_SZ with its terminating NUL.
 static void OnDefaultFirmwareSelected(HWND dialog) {
     LRESULT index = SendDlgItemMessageW(dialog, IDC_DEFAULT_FIRMWARE, CB_GETCURSEL, 0, 0);
-    HKEY key = CreateKeyForWrite(PRODUCT_KEY_PATH);
-    if (!key) return;
     std::wstring tag = Widen(index == FIRMWARE_ITEM_V18 ? FIRMWARE_V18 : FIRMWARE_V20);
-    RegSetValueExW(key, L"DefaultFirmware", 0, REG_SZ, (const BYTE*)tag.c_str(),
-                   (DWORD)((tag.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    ReportIfNotStored(dialog, PRODUCT_KEY_PATH, L"DefaultFirmware",
+                      WriteGlobalText(L"DefaultFirmware", tag.c_str()));
 }
 
 static void OnAppControlClicked(HWND dialog) {
     appControlOn = IsDlgButtonChecked(dialog, IDC_APP_CONTROL) == BST_CHECKED;
-    WriteGlobalDword(L"AppControl", appControlOn ? 1 : 0);
     UpdateAppControlledSliders(dialog);
+    StoreGlobalDword(dialog, L"AppControl", appControlOn ? 1 : 0);
 }
 
 static void OnLoggingSelected(HWND dialog) {
     LRESULT index = SendDlgItemMessageW(dialog, IDC_LOGGING, CB_GETCURSEL, 0, 0);
-    WriteGlobalDword(L"Logging", index == LOG_ITEM_ON ? 1 : 0);
+    StoreGlobalDword(dialog, L"Logging", index == LOG_ITEM_ON ? 1 : 0);
 }
 
 static void DeleteAllVoiceKeys() {
@@ -93,15 +90,16 @@ static void OnSliderMoved(HWND dialog, HWND slider) {
     if (const wchar_t* valueName = ValueNameForSlider(id)) {
         if (!applyToAllOn) {
             const VoiceEntry& voice = VoiceTable[selectedRow];
-            WriteVoiceValueForSlider(voice.voiceId, voice.firmwareTag, id, position);
+            ReportIfNotStored(dialog, VoiceKeyPath(voice.voiceId, voice.firmwareTag).c_str(), valueName,
+                              WriteVoiceValueForSlider(voice.voiceId, voice.firmwareTag, id, position));
         } else {
             for (const VoiceEntry& voice : VoiceTable)
-                WriteDword(VoiceKeyPath(voice.voiceId, voice.firmwareTag).c_str(), valueName, position);
+                StoreDword(dialog, VoiceKeyPath(voice.voiceId, voice.firmwareTag).c_str(), valueName, position);
         }
         return;
     }
     for (const auto& global : GlobalSliderValues)
-        if (global.sliderId == id) WriteGlobalDword(global.valueName, position);
+        if (global.sliderId == id) StoreGlobalDword(dialog, global.valueName, position);
 }
 
 static void EndWithZero(HWND dialog) { EndDialog(dialog, 0); }

@@ -115,7 +115,14 @@ void LoadGlobalControls(HWND dialog) {
 }
 
 // Rate, volume and pitch are left to SAPI 5 applications while AppControl is on.
+// Each slider's label (the control just before it) and value label follow it,
+// so a disabled slider's mnemonic does not move the focus on to the next control.
 void UpdateAppControlledSliders(HWND dialog) {
     static const int appControlled[] = {IDC_RATE, IDC_VOLUME, IDC_PITCH};
-    for (int id : appControlled) EnableWindow(GetDlgItem(dialog, id), !appControlOn);
+    for (int id : appControlled) {
+        HWND slider = GetDlgItem(dialog, id);
+        EnableWindow(GetWindow(slider, GW_HWNDPREV), !appControlOn);
+        EnableWindow(slider, !appControlOn);
+        EnableWindow(GetDlgItem(dialog, id + 1), !appControlOn);
+    }
 }

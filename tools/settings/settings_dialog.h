@@ -49,6 +49,13 @@ void LoadGlobalControls(HWND dialog);
 void UpdateAppControlledSliders(HWND dialog);
 void SetResetButtonText(HWND dialog);
 
+// The first failed store of a dialog session shows one message, owned by the
+// dialog, naming the setting and the system's reason; later ones show nothing.
+void ReportIfNotStored(HWND dialog, const wchar_t* keyPath, const wchar_t* valueName, LSTATUS status);
+// WriteDword and WriteGlobalDword, each followed by ReportIfNotStored.
+void StoreDword(HWND dialog, const wchar_t* keyPath, const wchar_t* name, int32_t value);
+void StoreGlobalDword(HWND dialog, const wchar_t* name, int32_t value);
+
 void OnApplyToAllToggled(HWND dialog);
 
 std::wstring VoiceTokenName(int row);

@@ -1,6 +1,7 @@
 // The settings store: every operation opens the key it needs, does its work and
 // closes the key again, so nothing is cached between calls.
 #include "settings_store.h"
+#include <wchar.h>
 
 const wchar_t PRODUCT_KEY_PATH[] = L"Software\\PhonaraPNX07";
 const wchar_t VOICES_KEY_NAME[] = L"Voices";
@@ -68,12 +69,11 @@ HKEY OpenKeyForRead(const wchar_t* path) { return OpenKey(path, STORE_READ_ACCES
 
 HKEY OpenKeyForDelete(const wchar_t* path) { return OpenKey(path, STORE_DELETE_ACCESS); }
 
-HKEY CreateKeyForWrite(const wchar_t* path) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, STORE_WRITE_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
+LSTATUS CreateKeyForWrite(const wchar_t* path, HKEY* key) {
+    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     STORE_WRITE_ACCESS, nullptr, key, nullptr);
+    if (status != ERROR_SUCCESS) *key = nullptr;
+    return status;
 }
 
 // The data word starts as 0, so a REG_DWORD of fewer than four bytes reads as
@@ -126,20 +126,32 @@ VoiceSettings ReadVoiceSettings(const char* voiceId, const char* firmwareTag) {
     return s;
 }
 
-bool WriteDword(const wchar_t* keyPath, const wchar_t* name, int32_t value) {
-    HKEY key = CreateKeyForWrite(keyPath);
-    if (!key) return false;
-    DWORD data = (DWORD)value;
-    LSTATUS status = RegSetValueExW(key, name, 0, REG_DWORD, (const BYTE*)&data, sizeof data);
+// One value, in a key created (with every missing key above it) or opened for
+// this write alone.
+static LSTATUS WriteValue(const wchar_t* keyPath, const wchar_t* name, DWORD type, const void* data, DWORD size) {
+    HKEY key;
+    LSTATUS status = CreateKeyForWrite(keyPath, &key);
+    if (status != ERROR_SUCCESS) return status;
+    status = RegSetValueExW(key, name, 0, type, (const BYTE*)data, size);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS;
+    return status;
 }
 
-bool WriteGlobalDword(const wchar_t* name, int32_t value) { return WriteDword(PRODUCT_KEY_PATH, name, value); }
+LSTATUS WriteDword(const wchar_t* keyPath, const wchar_t* name, int32_t value) {
+    DWORD data = (DWORD)value;
+    return WriteValue(keyPath, name, REG_DWORD, &data, sizeof data);
+}
 
-bool WriteVoiceValueForSlider(const char* voiceId, const char* firmwareTag, int sliderId, int32_t value) {
+LSTATUS WriteGlobalDword(const wchar_t* name, int32_t value) { return WriteDword(PRODUCT_KEY_PATH, name, value); }
+
+// Stored with its terminating NUL.
+LSTATUS WriteGlobalText(const wchar_t* name, const wchar_t* text) {
+    return WriteValue(PRODUCT_KEY_PATH, name, REG_SZ, text, (DWORD)((wcslen(text) + 1) * sizeof(wchar_t)));
+}
+
+LSTATUS WriteVoiceValueForSlider(const char* voiceId, const char* firmwareTag, int sliderId, int32_t value) {
     const wchar_t* name = ValueNameForSlider(sliderId);
-    if (!name) return false;
+    if (!name) return ERROR_INVALID_PARAMETER;
     return WriteDword(VoiceKeyPath(voiceId, firmwareTag).c_str(), name, value);
 }
 

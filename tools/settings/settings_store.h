@@ -72,10 +72,11 @@ std::wstring Widen(const char* text);
 std::wstring VoiceKeyName(const char* voiceId, const char* firmwareTag);
 std::wstring VoiceKeyPath(const char* voiceId, const char* firmwareTag);
 
-// Key access below HKEY_CURRENT_USER with the store's rights; each gives null
-// when the key cannot be reached. The caller closes what it gets.
+// Key access below HKEY_CURRENT_USER with the store's rights; the openers give
+// null when the key cannot be reached, and the creator gives the registry's
+// status with a null key. The caller closes what it gets.
 HKEY OpenKeyForRead(const wchar_t* path);
-HKEY CreateKeyForWrite(const wchar_t* path);
+LSTATUS CreateKeyForWrite(const wchar_t* path, HKEY* key);
 HKEY OpenKeyForDelete(const wchar_t* path);
 
 int32_t ReadDwordClamped(HKEY key, const wchar_t* name, int32_t def, int32_t min, int32_t max);
@@ -83,9 +84,12 @@ std::string ReadNarrowString(HKEY key, const wchar_t* name, const char* def);
 GlobalSettings ReadGlobalSettings();
 VoiceSettings ReadVoiceSettings(const char* voiceId, const char* firmwareTag);
 
-bool WriteGlobalDword(const wchar_t* name, int32_t value);
-bool WriteDword(const wchar_t* keyPath, const wchar_t* name, int32_t value);
-bool WriteVoiceValueForSlider(const char* voiceId, const char* firmwareTag, int sliderId, int32_t value);
+// The writers give ERROR_SUCCESS when the value was stored, else the registry's
+// status (ERROR_INVALID_PARAMETER for an id that is no voice slider).
+LSTATUS WriteGlobalDword(const wchar_t* name, int32_t value);
+LSTATUS WriteGlobalText(const wchar_t* name, const wchar_t* text);
+LSTATUS WriteDword(const wchar_t* keyPath, const wchar_t* name, int32_t value);
+LSTATUS WriteVoiceValueForSlider(const char* voiceId, const char* firmwareTag, int sliderId, int32_t value);
 void DeleteVoiceKey(const char* voiceId, const char* firmwareTag);
 
 #endif
