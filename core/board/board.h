@@ -62,6 +62,12 @@ constexpr uint32_t CPU_CLOCK_HZ = 10000000;
 constexpr int32_t CYCLES_PER_SAMPLE = 1000;
 constexpr int32_t MAX_SLICE_CYCLES = 32;
 constexpr int32_t DSP_CYCLE_DIVISOR = 2;
+// What a running DSP can be owed between calls: the odd 68000 cycle of a chunk.
+constexpr int32_t DSP_CREDIT_RUNNING_MAX = DSP_CYCLE_DIVISOR - 1;
+// The deepest debt a burst can leave: its last step starts with 1 DSP cycle of
+// budget and takes at most DSP_STEP_MAX_CYCLES, and the credit is twice the
+// budget left. A held DSP starts from such a debt (or from 0) and only gains.
+constexpr int32_t DSP_CREDIT_MIN = DSP_CYCLE_DIVISOR * (1 - DSP_STEP_MAX_CYCLES);
 constexpr uint16_t DAC_SAMPLE_MASK = 0xFFF0;   // the DAC takes the top 12 bits
 constexpr int32_t UNDERRUN_THRESHOLD = 120;
 constexpr int32_t VOLUME_MAX = 100;
@@ -139,5 +145,9 @@ int board_dsp_bio(void* user);
 
 // host_link.cpp
 void text_pump(Machine* machine);
+
+// code_image.cpp: FNV-1a 64, from `hash`, over the code of the loaded image
+// that holds `inside`, with the addresses it is loaded at.
+uint64_t code_image_hash(uint64_t hash, const void* inside);
 
 #include "bus.h"

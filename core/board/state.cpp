@@ -10,19 +10,22 @@ constexpr size_t STATE_BODY_LENGTH_AT = 4;
 constexpr size_t STATE_CONTEXT_LENGTH_AT = 8;
 constexpr size_t STATE_ROM_HASH_AT = 16;
 constexpr size_t STATE_FINGERPRINT_AT = 24;
-// What a running DSP can be owed between calls: the odd 68000 cycle of a chunk.
-constexpr int32_t DSP_CREDIT_RUNNING_MAX = DSP_CYCLE_DIVISOR - 1;
+// The LED register holds the byte last written to it.
+constexpr int32_t LED_REGISTER_MAX = 0xFF;
 // Room for the 68000 context while it is checked, before anything is changed.
 constexpr size_t STATE_CONTEXT_SCRATCH_BYTES = 2048;
 
-// Changes whenever this file is compiled again.
-static const char STATE_BUILD_ID[] = "pnx07 " __DATE__ " " __TIME__;
-
-// This build's identifier combined with where its code is loaded.
+// This build's code as loaded, together with where it is loaded: another
+// build's code, or the same code at another address, gives another value.
+// The code does not change while the library stays loaded, so it is hashed
+// once.
 static uint64_t state_fingerprint(void) {
-    uint64_t hash = fnv1a_64(FNV_OFFSET_BASIS, (const uint8_t*)STATE_BUILD_ID, sizeof STATE_BUILD_ID);
-    uintptr_t code_address = (uintptr_t)&pnx07_state_size;
-    return fnv1a_64(hash, (const uint8_t*)&code_address, sizeof code_address);
+    static const uint64_t fingerprint = [] {
+        const void* code = (const void*)&state_fingerprint;
+        uint64_t hash = code_image_hash(FNV_OFFSET_BASIS, code);
+        return fnv1a_64(hash, (const uint8_t*)&code, sizeof code);
+    }();
+    return fingerprint;
 }
 
 static size_t state_context_length(void) { return m68k_context_size(); }
@@ -76,9 +79,13 @@ static bool saved_body_valid(const uint8_t* state) {
     int32_t phase = SAVED(int32_t, state, sample_phase);
     if (phase < 0 || phase >= CYCLES_PER_SAMPLE) return false;
     // A running DSP has spent its share by the end of every slice; a larger
-    // credit would hand it a burst that no run could have left owing.
-    if (!SAVED(int32_t, state, dsp.held_in_reset) && SAVED(int32_t, state, dsp_credit) > DSP_CREDIT_RUNNING_MAX)
-        return false;
+    // credit would hand it a burst that no run could have left owing. A
+    // deeper debt, held or running, would keep the DSP idle long after its release.
+    int32_t credit = SAVED(int32_t, state, dsp_credit);
+    if (credit < DSP_CREDIT_MIN) return false;
+    if (!SAVED(int32_t, state, dsp.held_in_reset) && credit > DSP_CREDIT_RUNNING_MAX) return false;
+    int32_t led = SAVED(int32_t, state, led_register);
+    if (led < 0 || led > LED_REGISTER_MAX) return false;
     // The level goes to the 68000 as it is, so it must be the level rule's.
     int32_t sources[IRQ_LEVELS];
     for (int level = 0; level < IRQ_LEVELS; level++)

@@ -12,6 +12,7 @@ enum {
     DSP_DATA_MASK = DSP_DATA_WORDS - 1,
     DSP_INT_VECTOR = 2,         // program address of the interrupt entry
     DSP_INT_CYCLES = 3,         // cycles the interrupt entry adds to its step
+    DSP_STEP_MAX_CYCLES = DSP_INT_CYCLES + 3,   // the longest step: the entry into TBLR or TBLW
 };
 
 // Status register st.

@@ -103,6 +103,14 @@ TEST(StateRestore, RefusalsLeaveTheMachineUntouched) {
         { "sample phase negative", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(sample_phase), INT32_MIN); } },
         { "sample phase a whole sample", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(sample_phase), 1000); } },
         { "running dsp owed a burst", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dsp_credit), 2); } },
+        { "running dsp in a debt no burst leaves",
+          [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(dsp_credit), DSP_CREDIT_MIN - 1); } },
+        { "held dsp in a debt no burst leaves", [](std::vector<uint8_t>& s) {
+              put<int32_t>(s, AT(dsp.held_in_reset), 1);
+              put<int32_t>(s, AT(dsp_credit), INT32_MIN);
+          } },
+        { "led register above a byte", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(led_register), 300); } },
+        { "led register negative", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(led_register), -5); } },
         { "irq level not the rule's", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(irq_level), 7); } },
         { "irq level without its source", [](std::vector<uint8_t>& s) { put<int32_t>(s, AT(irq_level), 6); } },
         { "68000 context", [](std::vector<uint8_t>& s) {
@@ -130,8 +138,9 @@ TEST(StateRestore, RefusalsLeaveTheMachineUntouched) {
     EXPECT_EQ(pnx07_state_restore(machine.get(), good.data(), (int32_t)good.size()), 1);
 }
 
-// Bytes 12 to 15 (the context length's upper half) are not looked at, and a
-// held DSP may be owed any credit.
+// Bytes 12 to 15 (the context length's upper half) are not looked at, a held
+// DSP may be owed any credit from the deepest debt up, and the LED register
+// any byte.
 TEST(StateRestore, AcceptsWhatASaveCanHold) {
     MachinePtr machine = make_run(ROM_OF(counter), 50);
     ASSERT_EQ(machine->dsp_credit, (int32_t)machine->cpu_cycles);
@@ -140,6 +149,23 @@ TEST(StateRestore, AcceptsWhatASaveCanHold) {
     EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
     put<int32_t>(state, AT(dsp_credit), INT32_MAX);
     EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
+    put<int32_t>(state, AT(dsp_credit), DSP_CREDIT_MIN);
+    put<int32_t>(state, AT(led_register), 0xFF);
+    EXPECT_EQ(pnx07_state_restore(machine.get(), state.data(), (int32_t)state.size()), 1);
+}
+
+// B 3; at the interrupt vector TBLR; then EINT; B 3. Each sample tick's
+// interrupt entry runs into TBLR, the longest step the DSP has.
+const uint16_t DSP_ENTRY_INTO_TBLR[] = { 0xF900, 0x0003, 0x6700, 0x7F82, 0xF900, 0x0003 };
+// That step, 3 + 3 DSP cycles begun with 1 cycle of budget, leaves 5 DSP
+// cycles owed: 10 68000 cycles.
+constexpr int32_t ENTRY_INTO_TBLR_DEBT = -10;
+
+// Runs a released DSP until a burst ends in that debt.
+void reach_deepest_debt(Machine* m) {
+    hostport_write_control(m, 0);
+    for (int i = 0; i < 100 && m->dsp_credit != ENTRY_INTO_TBLR_DEBT; i++) run(m, 1);
+    EXPECT_EQ(m->dsp_credit, ENTRY_INTO_TBLR_DEBT);
 }
 
 // Whatever state a run leaves must be taken back. Each case brings a machine
@@ -170,6 +196,14 @@ TEST(StateRestore, TakesEveryStateARunCanLeave) {
           [](Machine* m) {
               for (int i = 0; i < 10 && m->dsp_credit >= 0; i++) run(m, 1);
               EXPECT_LT(m->dsp_credit, 0);
+              hostport_write_control(m, HP_CONTROL_DSP_RESET);
+          } },
+        { "the deepest debt a burst leaves", ROM_OF(counter),
+          { std::begin(DSP_ENTRY_INTO_TBLR), std::end(DSP_ENTRY_INTO_TBLR) }, reach_deepest_debt },
+        { "DSP held again in the deepest debt", ROM_OF(counter),
+          { std::begin(DSP_ENTRY_INTO_TBLR), std::end(DSP_ENTRY_INTO_TBLR) },
+          [](Machine* m) {
+              reach_deepest_debt(m);
               hostport_write_control(m, HP_CONTROL_DSP_RESET);
           } },
         { "call ended inside a slice", ROM_OF(counter), { 0xF900, 0x0000 },

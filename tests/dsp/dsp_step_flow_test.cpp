@@ -155,4 +155,41 @@ TEST(DspPorts, OutSendsTheAddressedWordOnItsPort)
     EXPECT_EQ(rig.outputs[1].word, 0x0001);
 }
 
+// Every word, run as the first instruction of the interrupt entry under
+// registers that take each conditional branch, costs at most
+// DSP_STEP_MAX_CYCLES, and the longest step costs exactly that: the board
+// bounds the debt a DSP burst can leave by it.
+TEST(DspStep, NoStepTakesLongerThanTheLongestStep)
+{
+    struct Setup { int32_t acc; uint16_t st; int bio; } setups[] = {
+        { 0, ST | DSP_ST_OV, 1 },      // BZ, BGEZ, BLEZ, BV, BIOZ; BANZ by AR0
+        { 1, ST, 0 },                  // BNZ, BGZ
+        { -1, ST, 0 },                 // BLZ
+    };
+    DspRig rig;
+    rig_start(rig);
+    const Dsp start = rig.dsp;
+    int32_t longest = 0;
+    for (unsigned word = 0; word <= 0xFFFF; word++) {
+        for (const Setup& s : setups) {
+            rig.dsp = start;
+            rig.dsp.program[DSP_INT_VECTOR] = (uint16_t)word;
+            rig.dsp.program[DSP_INT_VECTOR + 1] = 0x0040;
+            rig.dsp.pc = 0x100;
+            rig.dsp.opcode = NOP;
+            rig.dsp.acc = s.acc;
+            rig.dsp.st = s.st;
+            rig.dsp.ar[0] = 1;
+            rig.dsp.int_request = 1;
+            rig.bio = s.bio;
+            rig.outputs.clear();
+            int32_t cycles = dsp_step(&rig.dsp);
+            ASSERT_EQ(rig.dsp.int_request, 0) << std::hex << word;
+            ASSERT_LE(cycles, DSP_STEP_MAX_CYCLES) << std::hex << word;
+            if (cycles > longest) longest = cycles;
+        }
+    }
+    EXPECT_EQ(longest, DSP_STEP_MAX_CYCLES);
+}
+
 }  // namespace
