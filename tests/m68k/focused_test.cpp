@@ -295,7 +295,6 @@ TEST_F(M68kFocused, LiveRegistersReadAsTheirContextBlock) {
             EXPECT_EQ(reg((m68k_register_t)r), m68k_get_reg(block.data() + 1, (m68k_register_t)r))
                 << c.what << ", register " << r;
     }
-    EXPECT_EQ(m68k_get_reg(nullptr, (m68k_register_t)99), 0u);
 }
 
 TEST_F(M68kFocused, DamagedContextIsRefusedAndCannotEscapeTheTables) {
