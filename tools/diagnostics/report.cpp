@@ -11,7 +11,7 @@ namespace {
 constexpr int VOICE_ID_UNITS = 64;
 constexpr int FIRMWARE_TAG_UNITS = 16;
 const wchar_t CUT_MARK[] = L"...";
-constexpr size_t CUT_MARK_UNITS = 3;
+constexpr size_t CUT_MARK_UNITS = sizeof CUT_MARK / sizeof CUT_MARK[0] - 1;
 
 void FormatLineArguments(ReportLine& line, const wchar_t* format, va_list args) {
     int units = vswprintf(line.text, LINE_UNITS, format, args);
